@@ -1,0 +1,32 @@
+// The current filter as a coefficient file states it: the program, the design's parameters and
+// targets, and what a fixed-point copy of its coefficients achieves, measured as the window
+// measures a filter. The window's Export dialog and the command line's export share it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "export/export_context.h"
+
+namespace ondela {
+
+class FilterWorkspace;
+
+// Whether the values a word set holds give a response the measurement can see (not all zero,
+// not far below the response's floor).
+bool WordsMeasurable(const std::vector<double>& values);
+
+// The design of the workspace's current filter, with the achieved values of quantised (the
+// values q / 2^F of its words, in the filter's order) measured silently: the workspace shows no
+// message and keeps its status, its achieved values and everything the window shows. program and
+// version name the program that writes the file. A filter measured from its coefficients has no
+// targets and no edges; words that hold no measurable filter leave the achieved values unset.
+DesignSummary CurrentDesignSummary(FilterWorkspace& ws, const std::vector<double>& quantised,
+                                   const std::string& program, const std::string& version);
+
+// The achieved values that miss their targets by more than the designer lets pass, as
+// "stop-band attenuation A dB (T dB asked for), pass-band ripple ..."; empty when none does or
+// nothing was measured.
+std::string MissedTargets(const DesignSummary& design);
+
+}  // namespace ondela
