@@ -11,14 +11,18 @@
 
 #include "engine/design_engine.h"
 #include "engine/response.h"
+#include "export/fixed_point.h"
 #include "tests/workspace/true_levels.h"
 #include "tests/workspace/workspace_fakes.h"
+#include "workspace/export_summary.h"
 #include "workspace/filter_workspace.h"
 
 namespace ondela {
 namespace {
 
+using testing::FineMeasure;
 using testing::Measure;
+using testing::Quantised;
 using testing::Spec;
 using testing::TrueLevels;
 using testing::Truth;
@@ -80,6 +84,90 @@ TEST(TrueResults, ReportedValuesAndVerdictHoldInADenseMeasurement) {
             EXPECT_TRUE(trulyMet) << "reported as met, truly " << truth.attenuation << " dB, "
                                   << truth.ripple << " dB ripple";
         }
+    }
+}
+
+// The stated attenuation and ripple are the extremes over the bands the filter was designed for,
+// within 0.01 dB, and the verdict follows them: peaks between the dense samples, a first stop-band
+// ripple that lies before the foot of the sampled transition, a pass band narrower than the
+// sampled analysis can separate.
+TEST(TrueResults, StatedExtremesLieWithinAHundredthOfADecibel) {
+    struct ExtremeCase {
+        const char* what;
+        FilterSpec entered;
+        int format;
+    };
+    // clang-format off
+    const ExtremeCase cases[] = {
+        {"band stop, first stop-band ripple beyond the sampled foot",
+         Spec{.type = BandStop, .f1 = 144.733, .f2 = 153.1, .attenuation = 120, .ripple = 0.431, .maxCoefs = 441, .fs = 323.056}, FLT64},
+        {"band stop, first pass band 0.2 Hz wide",
+         Spec{.type = BandStop, .f1 = 0.0059, .f2 = 3.93, .attenuation = 24.572, .ripple = 0.00455, .maxCoefs = 199, .fs = 23.1}, FLT32},
+        {"band stop in 16 bits", Spec{.type = BandStop, .f1 = 8000, .f2 = 16000, .maxCoefs = 255}, INT16},
+        {"high pass", Spec{.type = HighPass, .f1 = 12000, .ripple = 0.1, .maxCoefs = 255}, FLT32},
+        {"half band", Spec{.type = HalfBand, .f1 = 12000}, FLT64},
+    };
+    // clang-format on
+    DesignEngine engine;
+    for (const ExtremeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WiredWorkspace w;
+        w.ws.m_engine = &engine;
+        w.ws.m_coefFormat = c.format;
+        w.ws.m_spec = c.entered;
+        ASSERT_EQ(w.ws.RunDesign(), 0);
+        const FilterSpec& got = w.ws.m_specWork;
+        ASSERT_NE(w.ws.m_designBands.type, 0);
+        std::vector<double> values(got.numCoefs);
+        for (int i = 0; i < got.numCoefs; ++i) values[i] = Quantised(w.ws.m_coefs[i], c.format);
+
+        const Truth truth = FineMeasure(values, w.ws.m_designBands);
+        EXPECT_NEAR(got.attenuation, truth.attenuation, 0.01);
+        EXPECT_NEAR(got.ripple, truth.ripple, 0.01);
+
+        const std::vector<std::string> messages = w.Messages();
+        const bool warned = std::find(messages.begin(), messages.end(), kNotMet) != messages.end();
+        const bool trulyMet =
+            truth.attenuation >= c.entered.attenuation - 1.0 &&
+            (c.entered.type == HalfBand || truth.ripple <= 1.1 * c.entered.ripple);
+        EXPECT_EQ(warned, !trulyMet)
+            << "truly " << truth.attenuation << " dB, " << truth.ripple << " dB ripple";
+    }
+}
+
+// What an export states about its words is measured as the window measures a design: over the
+// bands the filter was designed for, not over a stop band the words' own transition suggests.
+TEST(TrueResults, ExportedWordsAreMeasuredOverTheDesignedBands) {
+    struct WordCase {
+        const char* what;
+        FilterSpec entered;
+        int wordBits;
+    };
+    // clang-format off
+    const WordCase cases[] = {
+        {"low pass in 8 bits", Spec{}, 8},
+        {"band stop in 8 bits", Spec{.type = BandStop, .f1 = 8000, .f2 = 16000, .maxCoefs = 255}, 8},
+        {"band stop in 24 bits", Spec{.type = BandStop, .f1 = 8000, .f2 = 16000, .maxCoefs = 255}, 24},
+        {"high pass in 12 bits", Spec{.type = HighPass, .f1 = 12000, .ripple = 0.1, .maxCoefs = 255}, 12},
+    };
+    // clang-format on
+    DesignEngine engine;
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WiredWorkspace w;
+        w.ws.m_engine = &engine;
+        w.ws.m_spec = c.entered;
+        ASSERT_EQ(w.ws.RunDesign(), 0);
+        const int n = w.ws.m_specWork.numCoefs;
+        const std::vector<double> coefs(w.ws.m_coefs.begin(), w.ws.m_coefs.begin() + n);
+        const std::vector<double> words = QuantisedValues(
+            Quantise(coefs, FixedPointRequest{.wordBits = c.wordBits, .fracBits = std::nullopt}));
+
+        const DesignSummary stated = CurrentDesignSummary(w.ws, words, "", "");
+        const Truth truth = FineMeasure(words, w.ws.m_designBands);
+        ASSERT_TRUE(stated.achievedAttenuation && stated.achievedRipple);
+        EXPECT_NEAR(*stated.achievedAttenuation, truth.attenuation, 0.01);
+        EXPECT_NEAR(*stated.achievedRipple, truth.ripple, 0.01);
     }
 }
 
