@@ -34,6 +34,7 @@ OndelaApp::OndelaApp(AppEnvironment env)
 }
 
 OndelaApp::~OndelaApp() {
+    m_qtDialogs.SetBeforeMessage(nullptr);
     m_mainWindow.reset();
     m_ws.m_mainWindow = nullptr;
 }
@@ -69,6 +70,7 @@ bool OndelaApp::StartUp() {
 
     m_mainWindow = std::make_unique<MainDialog>(m_ws, m_graph, m_dialogs, &m_shell);
     m_qtDialogs.SetParent(m_mainWindow.get());
+    m_qtDialogs.SetBeforeMessage([this] { m_mainWindow->RepaintPlots(true); });
     m_shell.SetWindow(m_mainWindow.get());
     if (m_env.runMainWindow) {
         m_env.runMainWindow(*m_mainWindow);
@@ -76,6 +78,7 @@ bool OndelaApp::StartUp() {
         m_mainWindow->exec();
     }
     m_shell.CloseHelp();
+    m_qtDialogs.SetBeforeMessage(nullptr);
     m_qtDialogs.SetParent(nullptr);
     return true;
 }
@@ -91,7 +94,7 @@ bool OndelaApp::event(QEvent* event) {
         if (notify->path.isEmpty()) {
             m_mainWindow->Logic().OnCommand(ctl::kLoad);
         } else {
-            m_ws.LoadFilterFile(notify->path.toStdString());
+            m_mainWindow->Logic().LoadFile(notify->path.toStdString());
         }
     }
     return true;

@@ -116,7 +116,7 @@ int AnalyseCommand::Run() {
 
     CliDesigner designer(console.err);
     FilterWorkspace& ws = *designer.ws;
-    designer.window.SelectCoefFormat(designer.StartupCoefFormat());
+    designer.ws->SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
 
     // The window's Load of the file named on the command line.
     const LoadOutcome load = ws.LoadFilterFile(QFile::encodeName(request->file).toStdString());

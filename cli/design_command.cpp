@@ -279,16 +279,16 @@ int DesignCommand::Run() {
     const DesignRequest* request = &this->request;
     CliDesigner designer(console.err);
     for (const std::string& c : request->corrections) designer.dialogs.Note(c);
-    CliMainWindow& window = designer.window;
     FilterWorkspace* ws = designer.ws.get();
 
     // Unless told otherwise, the format the window starts with.
-    window.SelectCoefFormat(request->format >= 0 ? request->format : designer.StartupCoefFormat());
-    window.fields = request->typed;
+    ws->SelectFormat(static_cast<CoefFormat>(request->format >= 0 ? request->format
+                                                                  : designer.StartupCoefFormat()));
+    designer.fields = request->typed;
     ws->m_meetInFormat = request->meetInFormat ? 1 : 0;
     ws->m_meetWord = fixedPoint;
 
-    const CreateOutcome design = window.Create();
+    const CreateOutcome design = designer.Create();
     const bool valid = design.entered;
     const int result = design.result;
     const bool produced = result == 0;

@@ -330,7 +330,7 @@ int ExportCommand::Run() {
     const Console& console = this->console();
     CliDesigner designer(console.err);
     FilterWorkspace& ws = *designer.ws;
-    designer.window.SelectCoefFormat(designer.StartupCoefFormat());
+    designer.ws->SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
     // The end of a run: the status, after the report when one was asked for.
     const auto finish = [&](int status, const ExportRequest* request, const ExportResult* result) {
         if (!this->json) return status;

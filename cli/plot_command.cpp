@@ -16,6 +16,7 @@
 #include "numbers/number_text.h"
 #include "ui/plot/response_plot.h"
 #include "workspace/export_summary.h"
+#include "workspace/main_window_port.h"
 
 namespace ondela::cli {
 
@@ -106,10 +107,9 @@ std::optional<double> FrequencyOption(const QCommandLineParser& parser, const ch
 
 // The main window as the picture needs it: the plot's cursor operations go to the plot, and a
 // repaint that a paint asks for is remembered so that it can be carried out.
-class PlotWindow : public CliMainWindow {
+class PlotWindow : public MainWindowPort {
   public:
-    PlotWindow(FilterWorkspace& ws, Preferences& prefs, ResponsePlot& plot)
-        : CliMainWindow(ws, prefs), m_ws(ws), m_plot(plot) {}
+    PlotWindow(FilterWorkspace& ws, ResponsePlot& plot) : m_ws(ws), m_plot(plot) {}
 
     // The cursor field's rule: never below 0 nor below the displayed lower limit.
     void SetCursorFreq(double hz) override {
@@ -119,6 +119,8 @@ class PlotWindow : public CliMainWindow {
         repaintAsked = true;
     }
     void Repaint() override { repaintAsked = true; }
+    void ShowFreqMin(double) override {}
+    void ShowFreqMax(double) override {}
     int PlaceCursorAt(double hz) override { return m_plot.PlaceCursorAt(hz); }
     double PlotCursorHz() const override { return m_plot.m_cursorHz; }
     void SetPlotCursorHz(double hz) override { m_plot.m_cursorHz = hz; }
@@ -217,11 +219,10 @@ int PlotCommand::Run() {
     CliDesigner designer(console.err);
     FilterWorkspace& ws = *designer.ws;
     ResponsePlot plot(ws);
-    PlotWindow window(ws, designer.prefs, plot);
-    window.ShowStoredSpec();
+    PlotWindow window(ws, plot);
     ws.m_mainWindow = &window;
     ws.m_view.logScale = request->logScale ? 1 : 0;
-    window.SelectCoefFormat(designer.StartupCoefFormat());
+    ws.SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
 
     // The window's Load of the file named on the command line.
     const LoadOutcome load = ws.LoadFilterFile(QFile::encodeName(request->file).toStdString());

@@ -121,7 +121,7 @@ int ResponseCommand::Run() {
     // filter.
     CliDesigner designer(console.err);
     FilterWorkspace& ws = *designer.ws;
-    designer.window.SelectCoefFormat(designer.StartupCoefFormat());
+    designer.ws->SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
     const LoadOutcome load = ws.LoadFilterFile(QFile::encodeName(request->file).toStdString());
     if (!ws.Current().valid) return kExitNoFilter;
     if (MeasuredWithoutRate(ws, load)) {

@@ -9,7 +9,6 @@
 #include "workspace/description_reader.h"
 #include "workspace/editor_port.h"
 #include "workspace/filter_workspace.h"
-#include "workspace/main_window_port.h"
 #include "workspace/missing_entries.h"
 
 namespace ondela {
@@ -43,7 +42,16 @@ bool FilterWorkspace::CoefsReadDiffer(const std::array<double, kCoefArraySize>& 
     return false;
 }
 
-int FilterWorkspace::AnalyseText() {
+AnalysisReport FilterWorkspace::AnalyseText() {
+    const std::size_t mark = MessageMark();
+    const DisplayMark displayMark = m_displayCount;
+    AnalysisReport report;
+    const auto finish = [&](int result) {
+        report.result = result;
+        report.messages = ShownSince(mark);
+        report.display = DisplaySince(displayMark);
+        return report;
+    };
     const FilterSpec specSaved = m_current.request;
 
     int length = m_editor ? m_editor->GetEditorTextLength() : -1;
@@ -51,18 +59,18 @@ int FilterWorkspace::AnalyseText() {
         const int opened = m_editor ? m_editor->OpenEditor(m_prefKeyPath) : kEditorNotCreated;
         if (opened != kEditorOpened && opened != kEditorAlreadyOpen) {
             ShowMessage("Unexpected Error...");
-            return kAnalysisFailed;
+            return finish(kAnalysisFailed);
         }
-        if (ShowInEditor() == 0) return kAnalysisFailed;
+        if (ShowInEditor() == 0) return finish(kAnalysisFailed);
         length = m_editor->GetEditorTextLength();
     }
     if (length <= 0) {
         ShowMessage("Nothing inside the Filter Editor window!");
-        return kAnalysisFailed;
+        return finish(kAnalysisFailed);
     }
     if (length > kEditorTextLimit) {
         ShowMessage("Sorry, too many things inside the Filter Editor window!");
-        return kAnalysisFailed;
+        return finish(kAnalysisFailed);
     }
 
     // The readers work on zero-terminated text: the buffer is cleared first and is larger than
@@ -72,7 +80,7 @@ int FilterWorkspace::AnalyseText() {
     m_text[std::clamp(got, 0, kEditorTextLimit)] = '\0';
     if (got <= 0) {
         ShowMessage("Sorry, could not extract significant parameters...");
-        return kAnalysisFailed;
+        return finish(kAnalysisFailed);
     }
 
     m_current.origin = FilterOrigin::EditedCoefs;
@@ -96,7 +104,7 @@ int FilterWorkspace::AnalyseText() {
     const int count = read.parameterCount;
     if (count == -1) {
         ShowMessage("Sorry, not a valid Ondela specification...");
-        return kAnalysisFailed;
+        return finish(kAnalysisFailed);
     }
 
     m_current.origin = FilterOrigin::EditedCoefs;
@@ -115,8 +123,8 @@ int FilterWorkspace::AnalyseText() {
             "WARNING: Some Specifation Parameters have been modified.\nThe filter must be "
             "re-created");
         m_current.request = s;
-        if (m_mainWindow) m_mainWindow->RefreshFields();
-        return kAnalysisRedesign;
+        FitRequestToFields();
+        return finish(kAnalysisRedesign);
     }
 
     // Other parameters than those designed for: the design's bands no longer describe the filter.
@@ -124,7 +132,7 @@ int FilterWorkspace::AnalyseText() {
     s.maxCoefs = std::max(s.maxCoefs, n);
     s.numCoefs = std::max(s.numCoefs, n);
     m_current.request = s;
-    if (m_mainWindow) m_mainWindow->RefreshFields();  // may correct the request
+    FitRequestToFields();  // may correct the request
     s = m_current.request;
     if (n > 0) m_current.achieved.numCoefs = n;
     // A FLT64 text keeps the chosen format.
@@ -134,16 +142,19 @@ int FilterWorkspace::AnalyseText() {
             "WARNING: Some Coefficients have been modified.\nThe Analysis is done with those new "
             "values");
     }
-    if (n > 0 && fmt > FLT64 && m_mainWindow) m_mainWindow->SelectCoefFormat(fmt);
+    if (n > 0 && fmt > FLT64) SelectFormat(static_cast<CoefFormat>(fmt));
     AnalyseCoefs(s, TapsCovering(n), n, m_current.format);
     m_current.achieved = s;
     TapsCovering(m_current.achieved.numCoefs);
-    if (m_mainWindow) m_mainWindow->ShowAchieved();
+    NoteAchieved(true);
     if (coefsChanged) {
         m_current.origin = FilterOrigin::EditedCoefs;
-        return kAnalysisCoefsChanged;
+        return finish(kAnalysisCoefsChanged);
     }
-    return n;
+    // The text measured as it stands is the current filter, its cursor at the request's frequency.
+    PlaceSpecCursor();
+    m_current.valid = true;
+    return finish(n);
 }
 
 }  // namespace ondela

@@ -18,6 +18,22 @@ struct ShownMessage {
     bool operator==(const ShownMessage&) const = default;
 };
 
+// What a command changed of what the main window shows of the current filter, for the front end
+// to show once the command has run.
+struct DisplayChanges {
+    // The request was re-shown in the specification fields (completed and held within what
+    // they show), with the display limits of its rate and the cursor at its frequency.
+    bool fields = false;
+    // The achieved read-outs: filled from the achieved values (true), emptied (false), or left
+    // as they were (nullopt). Either way the format radio shows the current format.
+    std::optional<bool> achieved;
+    // The display limits were reset to the whole range of the rate.
+    bool limitsReset = false;
+    // The cursor stands at the request's frequency (a design or a measurement placed it).
+    bool cursorPlaced = false;
+    bool operator==(const DisplayChanges&) const = default;
+};
+
 // What a design (Create, or one of its steps) did.
 struct CreateOutcome {
     // The specification was valid and entered, so a design was attempted.
@@ -29,6 +45,7 @@ struct CreateOutcome {
     // trial when the search ran); nullopt when the engine did not run.
     std::optional<int> engineStatus;
     std::vector<ShownMessage> messages;
+    DisplayChanges display;
 
     bool Designed() const { return entered && result == 0; }
 };
@@ -38,6 +55,7 @@ struct FormatOutcome {
     // The current filter was measured again in the new format.
     bool remeasured = false;
     std::vector<ShownMessage> messages;
+    DisplayChanges display;
 };
 
 // What Load did with a file.
@@ -53,6 +71,15 @@ struct LoadOutcome {
     // The display limits were reset for the whole axis of the measured filter.
     bool limitsReset = false;
     std::vector<ShownMessage> messages;
+    DisplayChanges display;
+};
+
+// What the Analysis command did: the number of coefficients it measured, or one of the codes of
+// AnalysisOutcome (filter_workspace.h).
+struct AnalysisReport {
+    int result = -1;
+    std::vector<ShownMessage> messages;
+    DisplayChanges display;
 };
 
 }  // namespace ondela

@@ -4,11 +4,16 @@
 #include <cmath>
 
 #include "engine/filter_limits.h"
+#include "numbers/frequency_text.h"
 #include "numbers/number_text.h"
 #include "workspace/display_numbers.h"
 #include "workspace/view_state.h"
 
 namespace ondela {
+
+double FieldShows(double hz) {
+    return ParseFrequency(FormatFreqField(hz).c_str());
+}
 
 namespace {
 // Frequencies below this leave a field empty.

@@ -28,6 +28,9 @@ int LimitMaxCoefs(int n);
 
 // The value a frequency field reads back after showing hz (the field shows a rounded text).
 using ShownFrequency = std::function<double(double hz)>;
+// What a frequency field of the window reads back after showing hz: its text
+// (FormatFreqField) read as a typed frequency.
+double FieldShows(double hz);
 
 // What edge 1's field shows for hz, before its rounding: at least 0.0001 fs, at most the edge
 // limit; nullopt (an empty field) below 0.0001 Hz.

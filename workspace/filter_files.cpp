@@ -22,7 +22,6 @@
 #include "workspace/file_replace.h"
 #include "workspace/filter_file_text.h"
 #include "workspace/filter_workspace.h"
-#include "workspace/main_window_port.h"
 #include "workspace/measurable_coefs.h"
 #include "workspace/missing_entries.h"
 #include "workspace/text_scan.h"
@@ -119,9 +118,11 @@ bool FilterWorkspace::ReadFileText(const std::string& path) {
 
 LoadOutcome FilterWorkspace::LoadFilterFile(const std::string& path) {
     const std::size_t mark = MessageMark();
+    const DisplayMark displayMark = m_displayCount;
     LoadOutcome outcome;
     const auto finish = [&] {
         outcome.messages = ShownSince(mark);
+        outcome.display = DisplaySince(displayMark);
         return outcome;
     };
     if (!ReadFileText(path)) return finish();
@@ -133,7 +134,7 @@ LoadOutcome FilterWorkspace::LoadFilterFile(const std::string& path) {
     m_current.designBands = DesignBands{};  // a file's own specification is designed again
     m_view.keepLimits = 0;
     m_current.targetsMetIn.reset();
-    if (m_mainWindow) m_mainWindow->ClearAchieved();
+    NoteAchieved(false);
     if (m_prefs) m_prefs->SetString(setting::kFileInPath, m_filePath);
 
     const DescriptionContents read = ReadDescription(m_text.data());
@@ -149,8 +150,8 @@ LoadOutcome FilterWorkspace::LoadFilterFile(const std::string& path) {
     if (m_dialogs) m_dialogs->SetWaitPointer(false);
 
     if (c == -1) {
-        // The old coefficients are gone: the plots must not show them under the message.
-        if (m_mainWindow) m_mainWindow->Repaint();
+        // The old coefficients are gone (a window shows its plots as they now stand before a
+        // message box covers them).
         ShowMessage("Sorry, not a valid Ondela filter description...");
         return finish();
     }
@@ -186,22 +187,16 @@ CreateOutcome FilterWorkspace::RedesignFromFile(int n, int fmt,
     // The design keeps its own coefficients as the reference; the file's are put back
     // afterwards, to be compared with the design and kept as what was loaded.
     const auto fileCoefs = m_current.referenceTaps;
-    CreateOutcome design;
-    if (m_mainWindow) {
-        const double fileEdge2 = m_current.request.f2;
-        m_mainWindow->SelectCoefFormat(fmt);
-        m_mainWindow->RefreshFields();
-        // The fields show the file's values rounded; the design takes them as the file holds
-        // them, so that an unchanged file comes back as the filter it was.
-        m_current.request = ReadShownSpec(m_current.request);
-        // A type without a second edge keeps the file's (none), not the one the fields completed.
-        if (!HasTwoEdges(m_current.request.type)) m_current.request.f2 = fileEdge2;
-        m_current.format = static_cast<CoefFormat>(searchFormat);
-        design = m_mainWindow->CreateFromEntered();
-    } else {
-        m_current.format = static_cast<CoefFormat>(searchFormat);
-        design = CreateFromSpec();
-    }
+    const double fileEdge2 = m_current.request.f2;
+    SelectFormat(static_cast<CoefFormat>(fmt));
+    FitRequestToFields();
+    // The fields show the file's values rounded; the design takes them as the file holds
+    // them, so that an unchanged file comes back as the filter it was.
+    m_current.request = ReadShownSpec(m_current.request);
+    // A type without a second edge keeps the file's (none), not the one the fields completed.
+    if (!HasTwoEdges(m_current.request.type)) m_current.request.f2 = fileEdge2;
+    m_current.format = static_cast<CoefFormat>(searchFormat);
+    const CreateOutcome design = CreateFromSpec();
     m_meetInFormat = meetInFormat;
     m_meetWord = meetWord;
     m_current.format = static_cast<CoefFormat>(fmt);
@@ -210,7 +205,7 @@ CreateOutcome FilterWorkspace::RedesignFromFile(int n, int fmt,
     // when there is none, there is no filter either (Create cleared the coefficients).
     const bool designed = design.entered && m_current.GoesWithRequest();
     if (designed) {
-        if (m_mainWindow) m_mainWindow->SelectCoefFormat(m_current.format);
+        StoreFormat();
         m_current.valid = true;
         // A search in another format measured the filter there: it is shown in the file's, and
         // so is the description an open editor received from the design.
@@ -232,9 +227,8 @@ CreateOutcome FilterWorkspace::RedesignFromFile(int n, int fmt,
             }
         }
     }
-    if (m_mainWindow) m_mainWindow->SelectCoefFormat(m_current.format);
+    StoreFormat();
     m_current.valid = designed;
-    if (m_mainWindow) m_mainWindow->Repaint();
     return design;
 }
 
@@ -247,7 +241,6 @@ bool FilterWorkspace::MeasureFileCoefs(FilterSpec s, int n, int fmt) {
         !CoefsMeasurable(m_current.taps.data(), n, fmt)) {
         ZeroTaps();
         std::fill(m_current.referenceTaps.begin(), m_current.referenceTaps.end(), 0.0);
-        if (m_mainWindow) m_mainWindow->Repaint();
         ShowMessage(n < 4 ? "Sorry, no valid filter data in this file." : kNoValidCoefsMessage);
         return false;
     }
@@ -260,7 +253,6 @@ bool FilterWorkspace::MeasureFileCoefs(FilterSpec s, int n, int fmt) {
     if (halfBand) {
         m_current.request.type = HalfBand;
         s.type = HalfBand;
-        if (m_mainWindow) m_mainWindow->SelectFilterType(HalfBand);
     }
 
     ShowMessage(
@@ -271,31 +263,24 @@ bool FilterWorkspace::MeasureFileCoefs(FilterSpec s, int n, int fmt) {
     m_current.format = static_cast<CoefFormat>(fmt);
     m_current.request.maxCoefs = n;
     m_current.request.numCoefs = n;
-    if (m_mainWindow) m_mainWindow->RefreshFields();
+    FitRequestToFields();
 
     // The measured values become the entered ones.
     m_current.achieved = m_current.request;
     AnalyseCoefs(m_current.achieved, TapsCovering(n), n, fmt);
     m_current.request = m_current.achieved;
-    if (m_mainWindow) {
-        m_mainWindow->RefreshFields();
-        m_mainWindow->ShowAchieved();
-    }
+    FitRequestToFields();
+    NoteAchieved(true);
 
     PlaceSpecCursor();
     m_current.valid = true;
-    if (m_mainWindow) m_mainWindow->Repaint();
     if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
 
     // Display limits for the whole axis of the measured filter.
     if (m_view.nyquist < 0.0001) m_view.SetRate(m_current.achieved.fs);
     m_view.ResetRange();
-    if (m_mainWindow) {
-        m_mainWindow->ShowFreqMax(m_view.UpperLimit());
-        m_mainWindow->ShowFreqMin(m_view.LowerLimit());
-        m_mainWindow->SelectCoefFormat(m_current.format);
-        m_mainWindow->Repaint();
-    }
+    ++m_displayCount.limits;
+    StoreFormat();
     m_current.valid = true;
     return true;
 }

@@ -11,6 +11,7 @@
 #include "settings/setting_keys.h"
 #include "workspace/editor_port.h"
 #include "workspace/main_window_port.h"
+#include "workspace/missing_entries.h"
 #include "workspace/request_check.h"
 #include "workspace/user_dialogs.h"
 
@@ -92,31 +93,77 @@ void FilterWorkspace::CloseBusyWindow() {
     m_busyWindow = 0;
 }
 
-int FilterWorkspace::ValidateSpec(FilterSpec& spec) {
-    return ValidateSpecImpl(spec, true);
+int FilterWorkspace::ValidateSpec(FilterSpec& request) {
+    return CheckRequest(request);
 }
 
-int FilterWorkspace::ValidateSpecImpl(FilterSpec& request, bool showEdges) {
-    const double entered1 = request.f1;
-    const int result = CheckRequest(request);
-    // Band edges that were entered the wrong way round are shown swapped in their fields.
-    if (result == 1 && request.f1 != entered1 && showEdges && m_mainWindow) {
-        m_mainWindow->ShowEdgeFreq1(request.f1);
-        m_mainWindow->ShowEdgeFreq2(request.f2);
-    }
-    return result;
+DisplayChanges FilterWorkspace::DisplaySince(const DisplayMark& mark) const {
+    DisplayChanges changes;
+    changes.fields = m_displayCount.fields != mark.fields;
+    if (m_displayCount.achieved != mark.achieved) changes.achieved = m_achievedShown;
+    changes.limitsReset = m_displayCount.limits != mark.limits;
+    changes.cursorPlaced = m_displayCount.cursor != mark.cursor;
+    return changes;
+}
+
+void FilterWorkspace::StoreFormat() {
+    if (m_prefs && m_prefs->IsOpen())
+        m_prefs->SetUnsigned(setting::kCoefFormat, static_cast<uint32_t>(m_current.format));
+}
+
+void FilterWorkspace::NoteAchieved(bool shown) {
+    if (!shown && (m_current.format < FLT64 || m_current.format > INT16)) m_current.format = FLT64;
+    StoreFormat();
+    m_achievedShown = shown;
+    ++m_displayCount.achieved;
+}
+
+void FilterWorkspace::SelectFormat(CoefFormat format) {
+    m_current.format = format;
+    StoreFormat();
+}
+
+void FilterWorkspace::ClearFilter() {
+    ZeroTaps();
+    m_current.achieved = FilterSpec{};
+}
+
+void FilterWorkspace::Reset() {
+    m_response.fill(ResponsePoint{});
+    m_current.request = FilterSpec{};
+    ZeroTaps();
+    if (m_prefs) m_prefs->LoadSpec(m_current.request);
+}
+
+void FilterWorkspace::FitRequestToFields() {
+    FilterSpec& s = m_current.request;
+    // What the fields show completes what the request lacks, read as its Create reads them.
+    const SpecEntries shown = m_fields;
+    CompleteSpec(s, ShownFieldReaders(shown, s), m_prefs);
+    m_view.SetRate(s.fs);
+    LimitShownLevels(s);
+    LimitShownEdges(s);
+    m_fields = ShownEntries(s, FieldShows);
+
+    if (!(m_view.linFMax > 0.0) || !(m_view.logFMax > 0.0)) m_view.ResetRange();
+    m_view.RoundRange();
+    StoreFormat();
+    m_view.cursorHz = m_view.CursorWithinRange(SpecCursorFreq());
+    ++m_displayCount.fields;
 }
 
 CreateOutcome FilterWorkspace::RunDesign() {
     const std::size_t mark = m_shown.size();
+    const DisplayMark displayMark = m_displayCount;
     CreateOutcome outcome;
     const auto finish = [&](int result) {
         outcome.result = result;
         outcome.engineStatus = m_engineStatus;
         outcome.messages = ShownSince(mark);
+        outcome.display = DisplaySince(displayMark);
         return outcome;
     };
-    if (m_mainWindow) m_mainWindow->ClearAchieved();
+    NoteAchieved(false);
     m_engineStatus.reset();
     m_current.targetsMetIn.reset();
 
@@ -124,11 +171,11 @@ CreateOutcome FilterWorkspace::RunDesign() {
     if (valid < 0) {
         CloseBusyWindow();
         ShowMessage("Erroneous Filter Specifications");
-        if (m_mainWindow) m_mainWindow->ClearAchieved();
+        NoteAchieved(false);
         return finish(-1);
     }
     outcome.entered = true;
-    if (valid == 1 && m_mainWindow) m_mainWindow->RefreshFields();
+    if (valid == 1) FitRequestToFields();
 
     m_current.designBands = DesignBands{};
     const DesignResult design = DesignWithEngine(m_current.request);
@@ -154,12 +201,12 @@ CreateOutcome FilterWorkspace::RunDesign() {
             }
             m_current.valid = false;
             ZeroTaps();
-            if (m_mainWindow) m_mainWindow->ClearAchieved();
+            NoteAchieved(false);
             return finish(status);
         }
         if (NotFullyOptimised(status)) {
             ShowMessage("WARNING: Not fully optimized. Try modifying the specifications");
-            if (m_mainWindow) m_mainWindow->ClearAchieved();
+            NoteAchieved(false);
         }
     }
 
@@ -172,23 +219,41 @@ CreateOutcome FilterWorkspace::RunDesign() {
     m_current.referenceTaps = m_current.taps;
     AnalyseCoefs(m_current.achieved, TapsCovering(m_current.achieved.numCoefs),
                  m_current.achieved.numCoefs, m_current.format);
-    if (m_mainWindow) m_mainWindow->ShowAchieved();
+    NoteAchieved(true);
     return finish(0);
 }
 
 CreateOutcome FilterWorkspace::CreateFromSpec() {
     const std::size_t mark = m_shown.size();
-    ZeroTaps();
-    m_current.achieved = FilterSpec{};
+    const DisplayMark displayMark = m_displayCount;
+    ClearFilter();
+    const double fs = m_current.request.fs;
     if (ValidateSpec(m_current.request) == -1) {
         ShowInvalidSpec();
         CreateOutcome refused;
         refused.messages = ShownSince(mark);
+        refused.display = DisplaySince(displayMark);
         return refused;
     }
-    EnterSpec();
-    CreateOutcome outcome = DesignEntered();
+    CreateOutcome outcome = DesignRequest(m_current.request.fs != fs);
     outcome.messages = ShownSince(mark);
+    outcome.display = DisplaySince(displayMark);
+    return outcome;
+}
+
+CreateOutcome FilterWorkspace::DesignRequest(bool rateChanged) {
+    const std::size_t mark = m_shown.size();
+    const DisplayMark displayMark = m_displayCount;
+    EnterSpec();
+    if (!m_view.KeepsRange(rateChanged)) {
+        m_view.ResetRange();
+        ++m_displayCount.limits;
+    }
+    if (m_dialogs) m_dialogs->SetWaitPointer(true);
+    CreateOutcome outcome = DesignEntered();
+    if (m_dialogs) m_dialogs->SetWaitPointer(false);
+    outcome.messages = ShownSince(mark);
+    outcome.display = DisplaySince(displayMark);
     return outcome;
 }
 
@@ -209,9 +274,10 @@ void FilterWorkspace::EnterSpec() {
 
 CreateOutcome FilterWorkspace::DesignEntered() {
     const std::size_t mark = m_shown.size();
+    const DisplayMark displayMark = m_displayCount;
     CloseBusyWindow();
     if (m_current.request.maxCoefs > 1000) OpenBusyWindow();
-    if (m_mainWindow) m_mainWindow->ClearAchieved();
+    NoteAchieved(false);
     CreateOutcome outcome = RunDesign();
     if (outcome.result == 0) {
         PlaceSpecCursor();
@@ -222,6 +288,7 @@ CreateOutcome FilterWorkspace::DesignEntered() {
     CloseBusyWindow();
     if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
     outcome.messages = ShownSince(mark);
+    outcome.display = DisplaySince(displayMark);
     return outcome;
 }
 
@@ -230,12 +297,9 @@ double FilterWorkspace::SpecCursorFreq() const {
 }
 
 void FilterWorkspace::PlaceSpecCursor() {
-    const double cursor = SpecCursorFreq();
-    m_view.cursorHz = cursor > 0.0 ? cursor : 0.0;
-    if (m_mainWindow) {
-        m_mainWindow->SetCursorFreq(cursor);
-        m_mainWindow->PlaceCursorAt(cursor);
-    }
+    // As the cursor field takes a frequency: never below 0 nor below the displayed lower limit.
+    m_view.cursorHz = m_view.CursorWithinRange(SpecCursorFreq());
+    ++m_displayCount.cursor;
 }
 
 bool FilterWorkspace::MeasureCoefs(FilterSpec& spec, const double* coefs, int n, int fmt) {
@@ -257,10 +321,9 @@ int FilterWorkspace::AnalyseCoefs(FilterSpec& spec, const double* coefs, int n, 
 
 FormatOutcome FilterWorkspace::SetFormat(CoefFormat format) {
     const std::size_t mark = MessageMark();
+    const DisplayMark displayMark = m_displayCount;
     FormatOutcome outcome;
-    m_current.format = format;
-    if (m_prefs && m_prefs->IsOpen())
-        m_prefs->SetUnsigned(setting::kCoefFormat, static_cast<uint32_t>(format));
+    SelectFormat(format);
 
     if (!m_current.valid || m_current.MeasuredCount() == 0) return outcome;
     FilterSpec s = m_current.achieved;
@@ -272,12 +335,10 @@ FormatOutcome FilterWorkspace::SetFormat(CoefFormat format) {
     }
     AnalyseCoefs(s, TapsCovering(n), n, m_current.format);
     m_current.achieved = s;
-    if (m_mainWindow) {
-        m_mainWindow->ShowAchieved();
-        m_mainWindow->Repaint();
-    }
+    NoteAchieved(true);
     outcome.remeasured = true;
     outcome.messages = ShownSince(mark);
+    outcome.display = DisplaySince(displayMark);
     return outcome;
 }
 

@@ -5,9 +5,10 @@
 // coefficient format, and writing the filter description. Create, Load and SetFormat answer what
 // they did (command_outcome.h).
 //
-// The workspace is a block of plain data: the windows read and write its fields directly. It
-// reaches the main window, the editor and the modal dialogs only through the ports below, all
-// owned elsewhere and any of them possibly absent (then the call is skipped).
+// No command calls the main window: each answers what it changed of what the window shows
+// (DisplayChanges in its outcome), and the window shows that once the command has run. The
+// workspace reaches the editor, the modal dialogs and the settings only through the ports below,
+// all owned elsewhere and any of them possibly absent (then the call is skipped).
 #pragma once
 
 #include <array>
@@ -27,6 +28,7 @@
 #include "workspace/command_outcome.h"
 #include "workspace/current_filter.h"
 #include "workspace/description_writer.h"
+#include "workspace/field_entries.h"
 #include "workspace/targets_met_in.h"
 #include "workspace/view_state.h"
 
@@ -66,7 +68,7 @@ class FilterWorkspace {
     FilterWorkspace& operator=(const FilterWorkspace&) = delete;
 
     // Checks and corrects a specification in place: -1 invalid, 0 valid as it was, 1 valid after
-    // corrections. Reversed band edges are swapped and shown in the main window's edge fields.
+    // corrections (reversed band edges are swapped).
     int ValidateSpec(FilterSpec& spec);
 
     // Designs the current filter's request into its taps and achieved values and measures the
@@ -101,13 +103,40 @@ class FilterWorkspace {
     // frequency allows, and re-places the plot cursor when it moved.
     void FitDisplayLimits();
 
+    // What the specification fields show: set by the front end before a command that may complete
+    // a request from them (Load, Analysis, a Create whose entries were corrected), and what they
+    // show once the workspace has re-shown a request in them (FitRequestToFields).
+    void SetFieldsShown(const SpecEntries& fields) { m_fields = fields; }
+    const SpecEntries& FieldsShown() const { return m_fields; }
+    // Shows the request in the fields: completes what it lacks from what they show (else the
+    // stored settings, else defaults: missing_entries.h) and holds it within what they show
+    // (field_entries.h); the fields then show it; the display limits go with its rate (the whole
+    // range when there were none, every limit rounded) and the cursor with its frequency. The
+    // stored format is the current one.
+    void FitRequestToFields();
+    // The specification the front end's fields or options read, for a Create: it becomes the
+    // current filter's request (nothing else changes).
+    void SetRequest(const FilterSpec& request) { m_current.request = request; }
+    // The coefficient format without a measurement (the window's start-up, a Create that reads
+    // the radios): stored in the settings; the current filter is not measured again.
+    void SelectFormat(CoefFormat format);
+    // Create's first step: the taps are zeroed and the achieved values emptied.
+    void ClearFilter();
+    // The window's start-up: no filter, an empty request (then the stored one), no response.
+    void Reset();
+
     // The Create command, once the entered specification is the current filter's request as the
     // fields read it (the window reads its fields, the command line its options, through the
-    // rules of field_entries.h): clears the coefficients and the achieved values, validates the
-    // request (an invalid one shows "SORRY: Invalid Specifications": not entered), stores it, and
-    // designs it (DesignEntered): the outcome of that design, with every message the command
-    // showed.
+    // rules of field_entries.h), or as Load took it from a file: clears the coefficients and the
+    // achieved values, validates the request (an invalid one shows "SORRY: Invalid
+    // Specifications": not entered), and designs it (DesignRequest) with the display limits reset
+    // when validation changed the rate or they do not survive: the outcome of that design, with
+    // every message the command showed.
     CreateOutcome CreateFromSpec();
+    // Stores the valid request and designs it: the display limits are reset to the whole range
+    // of its rate unless those of the last design survive it (ViewState::KeepsRange; rateChanged:
+    // the rate is not the one the limits were set for), the wait pointer shows while it designs.
+    CreateOutcome DesignRequest(bool rateChanged);
     // The steps of Create, for the window, which puts its display limits between them.
     // The refusal of an invalid specification: "SORRY: Invalid Specifications", caption "Error".
     void ShowInvalidSpec();
@@ -133,13 +162,14 @@ class FilterWorkspace {
     // The frequency the cursor goes with the entered specification: the middle of the band for
     // the band types, else edge 1 (edge 2 when edge 1 is missing).
     double SpecCursorFreq() const;
-    // Puts the cursor there: in the cursor field and on the plot when there is a main window.
+    // Puts the cursor there (the window shows it after the command: DisplayChanges).
     void PlaceSpecCursor();
 
     // The Analysis command (analysis_command.cpp): reads the editor's text back, decides whether
-    // its coefficients or its parameters were edited, and re-measures the coefficients. An
-    // AnalysisOutcome, else the number of coefficients measured.
-    int AnalyseText();
+    // its coefficients or its parameters were edited, and re-measures the coefficients. Its result
+    // is an AnalysisOutcome, else the number of coefficients measured. A request the text changed
+    // is completed from what the fields show (FieldsShown).
+    AnalysisReport AnalyseText();
 
     // Filter files (filter_files.cpp). Load asks for a description file (ChooseFileToLoad, in
     // the folder of the last one) and loads it (LoadFilterFile). Save asks for a file name and
@@ -160,6 +190,7 @@ class FilterWorkspace {
     // Loads the description file at path (chosen, dropped on the editor or named on the command
     // line) and rebuilds the filter from it: designed again from its specification when it holds
     // a complete one (RedesignFromFile), else measured from its coefficients (MeasureFileCoefs).
+    // What the file's specification lacks is completed from what the fields show (FieldsShown).
     LoadOutcome LoadFilterFile(const std::string& path);
     // The checks Save makes before it asks for a file name: builds the description and gives the
     // message that refuses it ("No valid filter coefs available", too many coefficients), or
@@ -191,6 +222,15 @@ class FilterWorkspace {
     // outcome.
     std::size_t MessageMark() const { return m_shown.size(); }
     std::vector<ShownMessage> ShownSince(std::size_t mark) const;
+    // What the commands changed of the window's display since a mark (an earlier DisplayMark).
+    struct DisplayMark {
+        unsigned fields = 0;
+        unsigned achieved = 0;
+        unsigned limits = 0;
+        unsigned cursor = 0;
+    };
+    DisplayMark DisplayMarkNow() const { return m_displayCount; }
+    DisplayChanges DisplaySince(const DisplayMark& mark) const;
     // The busy pop-up of a long design.
     void OpenBusyWindow();
     void CloseBusyWindow();
@@ -227,7 +267,9 @@ class FilterWorkspace {
     std::string m_filePath;  // full path of the file last chosen for Load
 
     // ---- collaborators, owned by the application ----
-    MainWindowPort* m_mainWindow = nullptr;  // set while the main window exists
+    // The response plot's view as the window shows it, while the main window exists: the plot's
+    // preparation and FitDisplayLimits tell it of the limits and the cursor they move.
+    MainWindowPort* m_mainWindow = nullptr;
     EditorPort* m_editor = nullptr;
     UserDialogs* m_dialogs = nullptr;
     DesignEngine* m_engine = nullptr;
@@ -260,6 +302,17 @@ class FilterWorkspace {
     std::vector<ShownMessage> m_shown;
     // The status word of the engine's last design; nullopt before it ran.
     std::optional<int> m_engineStatus;
+    // What the specification fields show (SetFieldsShown, FitRequestToFields).
+    SpecEntries m_fields{};
+    // How often each part of the display changed, and whether the achieved read-outs show values
+    // since their last change: a command's outcome tells what changed since it started.
+    DisplayMark m_displayCount;
+    bool m_achievedShown = false;
+    // The achieved read-outs filled (true) or emptied; either way the format is stored, within
+    // the four formats (FLT64 stands for any other).
+    void NoteAchieved(bool shown);
+    // Stores the current format in the settings.
+    void StoreFormat();
 
     // Set while a message of MeetTargetsInFormat has said that the targets are missed, so that
     // the measurement that follows does not say it a second time.
@@ -273,7 +326,6 @@ class FilterWorkspace {
     CreateOutcome RedesignFromFile(int n, int fmt, const std::optional<TargetsMetIn>& met);
     // True when the coefficients were measured (false after a message refusing them).
     bool MeasureFileCoefs(FilterSpec s, int n, int fmt);
-    int ValidateSpecImpl(FilterSpec& spec, bool showEdges);
     bool CoefsReadDiffer(const std::array<double, kCoefArraySize>& coefsRead, int n, int fmt) const;
     std::string LoadStartDirectory();
     // m_fileDir from the stored "FileInPath", the file Load read last (also in another run).

@@ -11,6 +11,18 @@
 
 namespace ondela {
 
+FieldReaders ShownFieldReaders(const SpecEntries& shown, const FilterSpec& s) {
+    FieldReaders r;
+    r.fs = [&shown] { return shown.fs; };
+    r.type = [&shown] { return static_cast<int>(shown.type); };
+    r.f1 = [&shown, &s] { return LimitEdge1(shown.f1, s.fs); };
+    r.f2 = [&shown, &s] { return LimitEdge2(shown.f2, LimitEdge1(shown.f1, s.fs), s.fs); };
+    r.attenuation = [&shown] { return LimitAttenuation(shown.attenuation); };
+    r.ripple = [&shown] { return LimitRipple(shown.ripple); };
+    r.maxCoefs = [&shown] { return LimitMaxCoefs(shown.maxCoefs); };
+    return r;
+}
+
 namespace {
 constexpr double kMinShown = ViewState::kSmallestShown;  // smaller values leave a field empty
 // A half band's attenuation when neither its description nor the settings give one.

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "engine/filter_spec.h"
+#include "workspace/field_entries.h"
 
 namespace ondela {
 
@@ -38,6 +39,10 @@ struct FieldReaders {
     std::function<double()> ripple;
     std::function<int()> maxCoefs;
 };
+
+// How fields that show the entries shown read them for completing s: each value by its field's
+// rule (field_entries.h), the edges against the rate of s.
+FieldReaders ShownFieldReaders(const SpecEntries& shown, const FilterSpec& s);
 
 // Completes s in place: a rate, an edge 1 or 2, an attenuation or ripple below the least a field
 // shows (or not a number), a type of 0 and a count of 0 or less are missing. Missing edges fall

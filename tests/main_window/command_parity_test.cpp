@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/design_engine.h"
+#include "numbers/frequency_text.h"
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
 #include "tests/cli/cli_json.h"
@@ -22,7 +23,6 @@
 #include "tests/workspace/workspace_fakes.h"
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_window_presenter.h"
-#include "ui/plot/plot_text.h"
 #include "ui/plot/response_plot.h"
 #include "workspace/display_numbers.h"
 #include "workspace/field_entries.h"

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "engine/design_engine.h"
+#include "numbers/frequency_text.h"
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
 #include "settings/qt_settings_store.h"
@@ -22,7 +23,6 @@
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_dialog.h"
 #include "ui/main_window/qt_user_dialogs.h"
-#include "ui/plot/plot_text.h"
 #include "ui/plot/response_plot.h"
 #include "workspace/filter_workspace.h"
 

@@ -34,10 +34,6 @@ constexpr QRgb kReadout = qRgb(0, 0, 240);
 class PlotWindow : public MainWindowPort {
   public:
     PlotWindow(FilterWorkspace& ws, ResponsePlot& plot) : m_ws(ws), m_plot(plot) {}
-    void RefreshFields() override {}
-    void SelectFilterType(int) override {}
-    void ShowEdgeFreq1(double) override {}
-    void ShowEdgeFreq2(double) override {}
     void SetCursorFreq(double hz) override {
         calls.push_back(FormatText("SetCursorFreq %g", hz));
         m_ws.m_view.cursorHz = hz;
@@ -45,12 +41,6 @@ class PlotWindow : public MainWindowPort {
     }
     void ShowFreqMin(double hz) override { calls.push_back(FormatText("ShowFreqMin %g", hz)); }
     void ShowFreqMax(double hz) override { calls.push_back(FormatText("ShowFreqMax %g", hz)); }
-    void SelectCoefFormat(int) override {}
-    int ReadCoefFormatRadios() override { return m_ws.m_current.format; }
-    int CreateFilter() override { return 0; }
-    CreateOutcome CreateFromEntered() override { return {}; }
-    void ClearAchieved() override {}
-    void ShowAchieved() override {}
     void Repaint() override { ++repaints; }
     int PlaceCursorAt(double hz) override {
         calls.push_back(FormatText("PlaceCursorAt %g", hz));

@@ -30,7 +30,7 @@ class AnalyseTextTest : public ::testing::Test {
         w = std::make_unique<WiredWorkspace>();
         ws().m_engine = &engine;
         ws().m_current.request = Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 63};
-        ASSERT_EQ(w->window.CreateFilter(), 1);
+        ASSERT_TRUE(ws().CreateFromSpec().entered);
         ASSERT_TRUE(ws().Current().valid);
         n = ws().m_current.achieved.numCoefs;
         ASSERT_GT(n, 3);
@@ -63,7 +63,8 @@ TEST_F(AnalyseTextTest, UnchangedTextInEachFormatIsMeasuredWithoutWarning) {
         Describe(format);
         const auto coefs = ws().m_current.taps;
 
-        EXPECT_EQ(ws().AnalyseText(), n);
+        const AnalysisReport report = ws().AnalyseText();
+        EXPECT_EQ(report.result, n);
         for (const std::string& m : w->Messages()) {
             EXPECT_NE(m, kParamWarning);
             EXPECT_NE(m, kCoefWarning);
@@ -73,7 +74,8 @@ TEST_F(AnalyseTextTest, UnchangedTextInEachFormatIsMeasuredWithoutWarning) {
         EXPECT_EQ(ws().m_current.format, format);
         EXPECT_EQ(ws().m_current.achieved.numCoefs, n);
         EXPECT_EQ(ws().m_current.request.f1, 8000.0);
-        EXPECT_EQ(w->log.back(), "ShowAchieved");
+        EXPECT_EQ(report.display.achieved, std::optional<bool>(true));
+        EXPECT_TRUE(report.display.cursorPlaced);
     }
 }
 
@@ -82,12 +84,15 @@ TEST_F(AnalyseTextTest, EditedEdgeAsksForANewDesign) {
     const auto coefs = ws().m_current.taps;
     Replace(w->editor.text, "fc = 8000", "fc = 9000");
 
-    EXPECT_EQ(ws().AnalyseText(), -2);
+    const AnalysisReport report = ws().AnalyseText();
+    EXPECT_EQ(report.result, -2);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{kParamWarning});
     EXPECT_EQ(ws().m_current.request.f1, 9000.0);
     EXPECT_EQ(ws().Current().achieved.numCoefs, n);  // the design stands until it is made again
     EXPECT_EQ(ws().m_current.taps, coefs);
-    EXPECT_EQ(w->log.back(), "RefreshFields");
+    // The fields show the edited request, ready for the Create the window then runs.
+    EXPECT_TRUE(report.display.fields);
+    EXPECT_FALSE(report.display.achieved.has_value());
 }
 
 TEST_F(AnalyseTextTest, EditedCoefficientIsMeasuredAsACoefficientAnalysis) {
@@ -95,7 +100,7 @@ TEST_F(AnalyseTextTest, EditedCoefficientIsMeasuredAsACoefficientAnalysis) {
     Replace(w->editor.text, CoefValueText(ws().m_current.taps[1], FLT64, false),
             CoefValueText(0.125, FLT64, false));
 
-    EXPECT_EQ(ws().AnalyseText(), -3);
+    EXPECT_EQ(ws().AnalyseText().result, -3);
     EXPECT_EQ(w->Messages(), (std::vector<std::string>{kCoefWarning, kSpecMissed}));
     EXPECT_EQ(ws().m_current.taps[1], 0.125);
     EXPECT_FALSE(ws().Current().GoesWithRequest());
@@ -112,7 +117,7 @@ TEST_F(AnalyseTextTest, EditedInt16ValueIsSeenThroughTheIntegerWritten) {
     Replace(w->editor.text, CoefValueText(ws().m_current.taps[2], INT16, false),
             FormatText("% 6d,", q + 1));
 
-    EXPECT_EQ(ws().AnalyseText(), -3);
+    EXPECT_EQ(ws().AnalyseText().result, -3);
     EXPECT_EQ(w->Messages()[0], kCoefWarning);
     EXPECT_EQ(ws().m_current.taps[2], (q + 1) / 32767.0);
     EXPECT_EQ(ws().m_current.format, INT16);
@@ -124,7 +129,7 @@ TEST_F(AnalyseTextTest, FewerThanThreeValuesCountAsNone) {
     w->editor.text = text + " 0.5, 0.25 };\r\n";
     const auto coefs = ws().m_current.taps;
 
-    EXPECT_EQ(ws().AnalyseText(), -3);
+    EXPECT_EQ(ws().AnalyseText().result, -3);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{kCoefWarning});
     EXPECT_EQ(ws().m_current.taps, coefs);
 }
@@ -162,7 +167,7 @@ TEST_F(AnalyseTextTest, EditorProblemsAndForeignTextFailWithTheirMessage) {
         const FilterSpec spec = ws().m_current.request;
         const auto coefs = ws().m_current.taps;
 
-        EXPECT_EQ(ws().AnalyseText(), -1);
+        EXPECT_EQ(ws().AnalyseText().result, -1);
         EXPECT_EQ(w->Messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(ws().m_current.request.f1, spec.f1);
         EXPECT_EQ(ws().m_current.taps, coefs);
@@ -175,7 +180,7 @@ TEST_F(AnalyseTextTest, ClosedEditorIsOpenedAndGivenTheDescription) {
     Describe(FLT64);
     w->editor.open = false;
     w->editor.text.clear();
-    EXPECT_EQ(ws().AnalyseText(), n);
+    EXPECT_EQ(ws().AnalyseText().result, n);
     EXPECT_TRUE(w->editor.open);
     EXPECT_TRUE(w->Messages().empty());
 }
@@ -184,7 +189,7 @@ TEST_F(AnalyseTextTest, LongestTextTakenIsRead) {
     std::string text = Describe(FLT64);
     text.resize(kEditorTextLimit, ' ');
     w->editor.text = text;
-    EXPECT_EQ(ws().AnalyseText(), n);
+    EXPECT_EQ(ws().AnalyseText().result, n);
     EXPECT_TRUE(w->Messages().empty());
     EXPECT_EQ(ws().m_text[kEditorTextLimit], '\0');
 }

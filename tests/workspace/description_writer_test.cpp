@@ -66,8 +66,7 @@ const std::vector<double> kNineTaps = {0.001, -0.01, 0.1, 0.5, 1.0, 0.5, 0.1, -0
 
 TEST_F(WriterTest, WholeDescriptionOfAShortFilter) {
     Coefs(kNineTaps, INT16);
-    // The description is written in the filter's format, whatever radio the window has checked.
-    w->window.checkedRadio = FLT32;
+    // The description is written in the filter's format.
     ASSERT_EQ(ws().BuildDescription(), 1);
     EXPECT_EQ(ws().m_current.format, INT16);
     EXPECT_EQ(ws().Text(),
@@ -252,13 +251,15 @@ TEST_F(WriterTest, HeaderForEachKindOfFilter) {
     }
 }
 
-TEST_F(WriterTest, ReversedBandEdgesAreWrittenAscendingAndShown) {
+TEST_F(WriterTest, ReversedBandEdgesAreWrittenAscendingWithoutTouchingTheRequest) {
     Coefs(kNineTaps, INT16);
     ws().m_current.request = Spec{.type = BandStop, .f1 = 3000, .f2 = 1000, .ripple = 0.5};
     ASSERT_EQ(ws().BuildDescription(), 1);
     EXPECT_NE(ws().Text().find("Type = BandStop, fc1 = 1000, fc2 = 3000 @ fs = 48000\r\n"),
               std::string::npos);
-    EXPECT_EQ(w->log, (testing::EventLog{"ShowEdgeFreq1 1000", "ShowEdgeFreq2 3000"}));
+    // Writing a description shows nothing: the window's fields keep showing the request.
+    EXPECT_TRUE(w->log.empty());
+    EXPECT_EQ(ws().Current().request.f1, 3000.0);
 }
 
 TEST_F(WriterTest, NoHeaderWithoutTypeOrSamplingFrequency) {

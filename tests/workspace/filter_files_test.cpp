@@ -17,6 +17,7 @@
 #include "engine/response.h"
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
+#include "settings/setting_keys.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/filter_workspace.h"
 
@@ -58,7 +59,7 @@ class FilterFilesTest : public ::testing::Test {
 
     void Design(const FilterSpec& spec) {
         ws().m_current.request = spec;
-        ASSERT_EQ(w->window.CreateFilter(), 1);
+        ASSERT_TRUE(ws().CreateFromSpec().entered);
         ASSERT_TRUE(ws().Current().valid);
         w->log.clear();
     }
@@ -69,9 +70,9 @@ class FilterFilesTest : public ::testing::Test {
         ws().SaveFilter();
     }
 
-    void Load(const fs::path& path) {
+    LoadOutcome Load(const fs::path& path) {
         w->dialogs.fileToOpen = path.string();
-        ws().LoadFilter();
+        return ws().LoadFilter().value_or(LoadOutcome{});
     }
 
     static void Write(const fs::path& path, const std::string& content) {
@@ -120,7 +121,7 @@ TEST_F(FilterFilesTest, Flt64FileIsDesignedAgainAndMatchesItsCoefficients) {
     // A fresh run of the program loads it, starting in the file's folder.
     w = NewWorkspace();
     ws().m_current.format = INT16;
-    Load(file);
+    const LoadOutcome load = Load(file);
     EXPECT_EQ(w->dialogs.openAsked->dir, dir.string());
     EXPECT_EQ(w->dialogs.openAsked->name, "*.txt");
     EXPECT_TRUE(w->Messages().empty()) << w->Messages()[0];
@@ -133,7 +134,10 @@ TEST_F(FilterFilesTest, Flt64FileIsDesignedAgainAndMatchesItsCoefficients) {
     EXPECT_TRUE(ws().Current().GoesWithRequest());
     EXPECT_EQ(ws().m_view.keepLimits, 1);
     EXPECT_EQ(ws().m_filePath, file.string());
-    EXPECT_NE(std::find(w->log.begin(), w->log.end(), "CreateFromEntered"), w->log.end());
+    ASSERT_TRUE(load.design.has_value());
+    EXPECT_TRUE(load.design->Designed());
+    EXPECT_TRUE(load.display.fields);
+    EXPECT_EQ(load.display.achieved, std::optional<bool>(true));
     EXPECT_FALSE(w->dialogs.waiting);
 }
 
@@ -216,14 +220,13 @@ TEST_F(FilterFilesTest, EditedCoefficientIsReplacedByTheNewDesign) {
         Save(file, c.format);
 
         w = NewWorkspace();
-        Load(file);
+        const LoadOutcome load = Load(file);
         EXPECT_EQ(Warned(kCoefsInvalid), c.warned);
         EXPECT_EQ(ws().m_current.taps, designed);  // the design stays
         EXPECT_EQ(ws().m_current.format, c.format);
-        EXPECT_EQ(w->log.back(), "Repaint");
-        EXPECT_NE(
-            std::find(w->log.begin(), w->log.end(), "SelectCoefFormat " + std::to_string(c.format)),
-            w->log.end());
+        // The window shows the file's format, which becomes the stored one.
+        EXPECT_EQ(load.display.achieved, std::optional<bool>(true));
+        EXPECT_EQ(prefs.GetUnsigned(setting::kCoefFormat, 99), static_cast<uint32_t>(c.format));
     }
     // The edited value is kept as what was loaded.
     EXPECT_EQ(ws().m_current.referenceTaps[5],
@@ -272,16 +275,53 @@ TEST_F(FilterFilesTest, WithoutMainWindowTheWorkspaceDesignsOnItsOwn) {
 TEST_F(FilterFilesTest, SpecificationThatCannotBeDesignedLeavesNoFilter) {
     const fs::path file = dir / "bad.txt";
     Write(file,
-          "Ondela Filter\r\nPARAMETERS\r\nType = LowPass, fc = 0 @ fs = 48000\r\n"
+          "Ondela Filter\r\nPARAMETERS\r\nType = LowPass, fc = 8000 @ fs = 48000\r\n"
           "Attenuation = 60.000 dB, Ripple = 0.500 dB\r\nMax nb of Coefficients = 63\r\n");
     ws().m_current.valid = true;
-    Load(file);
-    EXPECT_EQ(w->Messages(), (std::vector<std::string>{
-                                 "WARNING: Not every parameter stored in this file is valid...",
-                                 "SORRY: Invalid Specifications"}));
-    EXPECT_EQ(w->dialogs.captions[1], "Error");
+    // An engine that finds no filter for the file's specification.
+    ws().m_designFilter = [](const FilterSpec& request) {
+        DesignResult none;
+        none.achieved = request;
+        return none;
+    };
+    const LoadOutcome load = Load(file);
+    EXPECT_EQ(w->Messages(),
+              (std::vector<std::string>{"SORRY: Creating this filter is not possible!"}));
+    ASSERT_TRUE(load.design.has_value());
+    EXPECT_TRUE(load.design->entered);
+    EXPECT_EQ(load.design->result, NOT_POSSIBLE);
+    EXPECT_EQ(load.display.achieved, std::optional<bool>(false));
     EXPECT_FALSE(ws().Current().valid);
     EXPECT_FALSE(ws().Current().GoesWithRequest());
+}
+
+// A specification that lacks a value is completed from what the fields show, as the window
+// shows it, and designed: the file's own values could not all be used, which a warning says.
+TEST_F(FilterFilesTest, MissingEdgeIsCompletedFromTheFieldsAndDesigned) {
+    const fs::path file = dir / "no_edge.txt";
+    Write(file,
+          "Ondela Filter\r\nPARAMETERS\r\nType = LowPass, fc = 0 @ fs = 48000\r\n"
+          "Attenuation = 60.000 dB, Ripple = 0.500 dB\r\nMax nb of Coefficients = 63\r\n");
+    SpecEntries fields;
+    fields.type = LowPass;
+    fields.fs = 48000;
+    fields.f1 = 9000;
+    fields.attenuation = 50;
+    fields.ripple = 0.1;
+    fields.maxCoefs = 127;
+    ws().SetFieldsShown(fields);
+    const LoadOutcome load = Load(file);
+    EXPECT_EQ(
+        w->Messages(),
+        (std::vector<std::string>{"WARNING: Not every parameter stored in this file is valid..."}));
+    ASSERT_TRUE(load.design.has_value());
+    EXPECT_TRUE(load.design->Designed());
+    // The edge from the field; every other value from the file.
+    EXPECT_EQ(ws().Current().request.f1, 9000.0);
+    EXPECT_EQ(ws().Current().request.attenuation, 60.0);
+    EXPECT_EQ(ws().Current().request.maxCoefs, 63);
+    EXPECT_EQ(ws().FieldsShown().f1, 9000.0);
+    EXPECT_TRUE(load.display.fields);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -326,15 +366,14 @@ TEST_F(FilterFilesTest, LoadAnswersItsOutcome) {
          0.0,
          {"Sorry, not a valid Ondela filter description..."}},
         {"specification", spec, true, 0, true, false, 48000.0, {}},
-        {"invalid specification",
+        {"specification lacking its edge",
          badSpec,
          true,
-         -1,
-         false,
+         0,
+         true,
          false,
          48000.0,
-         {"WARNING: Not every parameter stored in this file is valid...",
-          "SORRY: Invalid Specifications"}},
+         {"WARNING: Not every parameter stored in this file is valid..."}},
         {"coefficients", coefs, true, std::nullopt, false, true, 0.0, {kCoefsOnly}},
         {"coefficients and a rate",
          coefsWithRate,
@@ -378,7 +417,7 @@ TEST_F(FilterFilesTest, SevenValueListWithZerosAroundItsCentreIsAHalfBand) {
     const fs::path file = dir / "hb.txt";
     Write(file, kHalfBandList);
     ws().m_view.nyquist = 0.0;
-    Load(file);
+    const LoadOutcome load = Load(file);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{kCoefsOnly});
     EXPECT_EQ(ws().m_current.request.type, HalfBand);
     EXPECT_EQ(ws().m_current.request.maxCoefs, 7);
@@ -388,7 +427,7 @@ TEST_F(FilterFilesTest, SevenValueListWithZerosAroundItsCentreIsAHalfBand) {
     EXPECT_TRUE(ws().Current().valid);
     EXPECT_FALSE(ws().Current().GoesWithRequest());
     EXPECT_EQ(ws().m_view.keepLimits, 0);
-    EXPECT_NE(std::find(w->log.begin(), w->log.end(), "SelectFilterType 5"), w->log.end());
+    EXPECT_TRUE(load.display.fields);  // the fields show the half band
 }
 
 TEST_F(FilterFilesTest, CoefficientAnalysisFileIsMeasuredAndGetsTheWholeAxis) {
@@ -402,9 +441,10 @@ TEST_F(FilterFilesTest, CoefficientAnalysisFileIsMeasuredAndGetsTheWholeAxis) {
                         ", fs = 44100\r\n\r\nstatic double m_firCoefs[NBCOEFS] = {\r\n"
                         " 0.05, 0.25, 0.4, 0.25, 0.05 };\r\n");
         ws().m_view.nyquist = 0.0;
-        Load(file);
+        const LoadOutcome load = Load(file);
         EXPECT_EQ(w->Messages(), std::vector<std::string>{kCoefsOnly});
-        EXPECT_EQ(std::find(w->log.begin(), w->log.end(), "CreateFilter"), w->log.end());
+        EXPECT_FALSE(load.design.has_value());
+        EXPECT_TRUE(load.coefsMeasured);
         EXPECT_EQ(ws().m_current.request.fs, 44100.0);
         EXPECT_EQ(ws().m_view.nyquist, 22050.0);
         EXPECT_EQ(ws().m_view.linFMax, 30000.0);
@@ -412,8 +452,9 @@ TEST_F(FilterFilesTest, CoefficientAnalysisFileIsMeasuredAndGetsTheWholeAxis) {
         EXPECT_EQ(ws().m_view.logFMax, 50000.0);
         EXPECT_EQ(ws().m_view.logFMin, 50.0);
         EXPECT_EQ(ws().m_view.cursorHz, ws().m_current.request.f1);
-        EXPECT_NE(std::find(w->log.begin(), w->log.end(), "ShowFreqMax 30000"), w->log.end());
-        EXPECT_NE(std::find(w->log.begin(), w->log.end(), "ShowFreqMin 0"), w->log.end());
+        EXPECT_TRUE(load.display.limitsReset);
+        EXPECT_TRUE(load.display.cursorPlaced);
+        EXPECT_EQ(load.display.achieved, std::optional<bool>(true));
     }
 }
 
@@ -463,7 +504,7 @@ TEST_F(FilterFilesTest, FilesWithoutUsableDataAreRefused) {
         ws().m_current.taps.assign(kCoefArraySize, 0.5);
         const fs::path file = dir / "refused.txt";
         Write(file, c.content);
-        Load(file);
+        const LoadOutcome load = Load(file);
         EXPECT_EQ(w->Messages(), std::vector<std::string>{c.message});
         EXPECT_TRUE(ws().Current().valid);
         EXPECT_FALSE(ws().Current().GoesWithRequest());
@@ -472,11 +513,10 @@ TEST_F(FilterFilesTest, FilesWithoutUsableDataAreRefused) {
                                 [](double v) { return v == 0.0; }));
         EXPECT_EQ(std::string(ws().m_text.data()), c.content);
         EXPECT_EQ(StoredPath(), file.string());
-        // The plots lose the old curve before the message shows.
-        const auto repaint = std::find(w->log.begin(), w->log.end(), "Repaint");
-        const auto message =
-            std::find(w->log.begin(), w->log.end(), std::string("Message ") + c.message);
-        EXPECT_TRUE(repaint < message);
+        // Nothing was designed or measured; the read-outs are emptied.
+        EXPECT_FALSE(load.design.has_value());
+        EXPECT_FALSE(load.coefsMeasured);
+        EXPECT_EQ(load.display.achieved, std::optional<bool>(false));
     }
 }
 

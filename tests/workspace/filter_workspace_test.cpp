@@ -80,11 +80,13 @@ TEST(ValidateSpec, RejectsCorrectsOrAcceptsEachField) {
     }
 }
 
-TEST(ValidateSpec, SwappedBandEdgesAreShownInTheEdgeFields) {
+TEST(ValidateSpec, SwappedBandEdgesAreCorrectionsAndTouchNoWindow) {
     auto w = std::make_unique<WiredWorkspace>();
     FilterSpec s = Spec{.type = BandStop, .f1 = 3000, .f2 = 1000, .ripple = 0.5};
     EXPECT_EQ(w->ws.ValidateSpec(s), 1);
-    EXPECT_EQ(w->log, (testing::EventLog{"ShowEdgeFreq1 1000", "ShowEdgeFreq2 3000"}));
+    EXPECT_EQ(s.f1, 1000.0);
+    EXPECT_EQ(s.f2, 3000.0);
+    EXPECT_TRUE(w->log.empty());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -177,13 +179,13 @@ TEST_F(RunDesignTest, StatusBitsDecideMessageResultAndState) {
             EXPECT_EQ(analysedCount, 5);
             EXPECT_EQ(ws().m_current.achieved.attenuation, 61.0);
             EXPECT_TRUE(ws().Current().GoesWithRequest());
-            EXPECT_EQ(w->log.back(), "ShowAchieved");
+            EXPECT_EQ(outcome.display.achieved, std::optional<bool>(true));
         } else {
             EXPECT_TRUE(CoefsAllZero());
             EXPECT_FALSE(ws().Current().valid);
             EXPECT_FALSE(ws().Current().GoesWithRequest());
             EXPECT_EQ(analysedCount, -1);
-            EXPECT_EQ(w->log.back(), "ClearAchieved");
+            EXPECT_EQ(outcome.display.achieved, std::optional<bool>(false));
         }
     }
 }
@@ -220,17 +222,19 @@ TEST_F(RunDesignTest, InvalidSpecificationDesignsNothing) {
     EXPECT_EQ(designCalls, 0);
     EXPECT_EQ(ws().m_current.taps[3], 0.25);
     EXPECT_TRUE(ws().Current().valid);
-    EXPECT_EQ(w->log,
-              (testing::EventLog{"OpenBusyPopup", "ClearAchieved", "CloseBusyPopup",
-                                 "Message Erroneous Filter Specifications", "ClearAchieved"}));
+    EXPECT_EQ(w->log, (testing::EventLog{"OpenBusyPopup", "CloseBusyPopup",
+                                         "Message Erroneous Filter Specifications"}));
+    EXPECT_EQ(outcome.display, (DisplayChanges{.achieved = false}));
 }
 
 TEST_F(RunDesignTest, CorrectedSpecificationIsShownBeforeTheDesign) {
     ws().m_current.request.attenuation = -60.0;
     ws().m_current.format = INT16;
-    EXPECT_EQ(ws().RunDesign().result, 0);
+    const CreateOutcome outcome = ws().RunDesign();
+    EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(ws().m_current.request.attenuation, 60.0);
-    EXPECT_EQ(w->log, (testing::EventLog{"ClearAchieved", "RefreshFields", "ShowAchieved"}));
+    EXPECT_EQ(outcome.display, (DisplayChanges{.fields = true, .achieved = true}));
+    EXPECT_EQ(ws().FieldsShown().attenuation, 60.0);
     EXPECT_EQ(analysedFormat, INT16);
 }
 
@@ -434,11 +438,13 @@ TEST_F(SetFormatTest, ValidFilterIsMeasuredAgainInTheNewFormat) {
     ws.m_current.taps[50] = 0.5;
     const auto coefs = ws.m_current.taps;
 
-    EXPECT_TRUE(ws.SetFormat(INT16).remeasured);
+    const FormatOutcome outcome = ws.SetFormat(INT16);
+    EXPECT_TRUE(outcome.remeasured);
     EXPECT_EQ(analysed, (std::vector<std::pair<int, int>>{{101, INT16}}));
     EXPECT_EQ(ws.m_current.achieved.attenuation, 53.0);
     EXPECT_EQ(ws.m_current.taps, coefs);
-    EXPECT_EQ(w->log, (testing::EventLog{"ShowAchieved", "Repaint"}));
+    EXPECT_TRUE(w->log.empty());
+    EXPECT_EQ(outcome.display, (DisplayChanges{.achieved = true}));
     EXPECT_EQ(store.Values().at("COEF_FORMAT"), MemorySettingsStore::Value(uint32_t{3}));
 }
 

@@ -1,5 +1,6 @@
-// Stand-ins for the main window and the editor that record every call in one shared log, which
-// the recording dialogs share, so tests can check both what was shown and in which order.
+// Stand-ins for the main window's plot view and the editor that record every call in one shared
+// log, which the recording dialogs share, so tests can check both what was shown and in which
+// order.
 #pragma once
 
 #include <algorithm>
@@ -21,37 +22,11 @@ using EventLog = std::vector<std::string>;
 
 class FakeMainWindow : public MainWindowPort {
   public:
-    FakeMainWindow(EventLog& log, FilterWorkspace& ws) : log_(log), ws_(ws) {}
+    explicit FakeMainWindow(EventLog& log) : log_(log) {}
 
-    void RefreshFields() override { log_.push_back("RefreshFields"); }
-    void SelectFilterType(int type) override {
-        log_.push_back(FormatText("SelectFilterType %d", type));
-    }
-    void ShowEdgeFreq1(double hz) override { log_.push_back(FormatText("ShowEdgeFreq1 %g", hz)); }
-    void ShowEdgeFreq2(double hz) override { log_.push_back(FormatText("ShowEdgeFreq2 %g", hz)); }
     void SetCursorFreq(double hz) override { log_.push_back(FormatText("SetCursorFreq %g", hz)); }
     void ShowFreqMin(double hz) override { log_.push_back(FormatText("ShowFreqMin %g", hz)); }
     void ShowFreqMax(double hz) override { log_.push_back(FormatText("ShowFreqMax %g", hz)); }
-    void SelectCoefFormat(int format) override {
-        ws_.m_current.format = static_cast<CoefFormat>(format);
-        log_.push_back(FormatText("SelectCoefFormat %d", format));
-    }
-    // The checked radio; none checked (-1) leaves the workspace's format.
-    int ReadCoefFormatRadios() override {
-        if (checkedRadio >= 0) ws_.m_current.format = static_cast<CoefFormat>(checkedRadio);
-        return ws_.m_current.format;
-    }
-    // What the window's Create command does to the workspace once the fields are read.
-    int CreateFilter() override {
-        log_.push_back("CreateFilter");
-        return ws_.CreateFromSpec().entered ? 1 : 0;
-    }
-    CreateOutcome CreateFromEntered() override {
-        log_.push_back("CreateFromEntered");
-        return ws_.CreateFromSpec();
-    }
-    void ClearAchieved() override { log_.push_back("ClearAchieved"); }
-    void ShowAchieved() override { log_.push_back("ShowAchieved"); }
     void Repaint() override { log_.push_back("Repaint"); }
     int PlaceCursorAt(double hz) override {
         log_.push_back(FormatText("PlaceCursorAt %g", hz));
@@ -64,12 +39,10 @@ class FakeMainWindow : public MainWindowPort {
         plotCursorHz = hz;
     }
 
-    int checkedRadio = -1;
     double plotCursorHz = 0.0;
 
   private:
     EventLog& log_;
-    FilterWorkspace& ws_;
 };
 
 class FakeEditor : public EditorPort {
@@ -121,7 +94,7 @@ class FakeEditor : public EditorPort {
 
 // A workspace wired to the three fakes.
 struct WiredWorkspace {
-    WiredWorkspace() : window(log, ws), editor(log), dialogs(log) {
+    WiredWorkspace() : window(log), editor(log), dialogs(log) {
         ws.m_mainWindow = &window;
         ws.m_editor = &editor;
         ws.m_dialogs = &dialogs;

@@ -9,12 +9,12 @@
 #include <cstdlib>
 
 #include "engine/filter_limits.h"
+#include "numbers/frequency_text.h"
 #include "numbers/number_text.h"
 #include "settings/preferences.h"
 #include "settings/setting_keys.h"
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_window_presenter.h"
-#include "ui/plot/plot_text.h"
 #include "ui/plot/response_plot.h"
 #include "workspace/display_numbers.h"
 #include "workspace/field_entries.h"
@@ -206,54 +206,55 @@ int MainWindowPresenter::ReadFilterType() {
 
 // ---- the whole specification ----
 
-void MainWindowPresenter::CompleteSpec() {
-    FieldReaders fields;
-    fields.fs = [this] {
-        const double fs = ReadField(ctl::kSamplingFreq);
-        ShowSamplingFreq(fs);
-        return fs;
-    };
-    fields.type = [this] { return ReadFilterType(); };
-    fields.f1 = [this] { return ReadEdgeFreq1(); };
-    fields.f2 = [this] { return ReadEdgeFreq2(); };
-    fields.attenuation = [this] { return ReadAttenuation(); };
-    fields.ripple = [this] { return ReadRipple(); };
-    fields.maxCoefs = [this] { return ReadMaxCoefs(); };
-    ondela::CompleteSpec(m_ws.m_current.request, fields, m_ws.m_prefs);
-    m_ws.m_view.SetRate(m_ws.m_current.request.fs);
+SpecEntries MainWindowPresenter::FieldsNow() const {
+    SpecEntries typed;
+    typed.fs = ReadField(ctl::kSamplingFreq);
+    // The checked type radio; none checked reads as no type (0).
+    typed.type = static_cast<FilterType>(0);
+    for (const auto& [id, type] : {std::pair{ctl::kLowPass, LowPass},
+                                   {ctl::kHighPass, HighPass},
+                                   {ctl::kBandPass, BandPass},
+                                   {ctl::kBandStop, BandStop},
+                                   {ctl::kHalfBand, HalfBand}}) {
+        if (m_controls.IsChecked(id)) {
+            typed.type = type;
+            break;
+        }
+    }
+    typed.f1 = ReadField(ctl::kEdgeFreq1);
+    typed.f2 = ReadField(ctl::kEdgeFreq2);
+    typed.attenuation = ReadField(ctl::kAttenuation);
+    typed.ripple = m_controls.HasControl(ctl::kRipple) ? ReadField(ctl::kRipple) : 0.0;
+    typed.maxCoefs = WholeInteger(m_controls.GetText(ctl::kMaxCoefs));
+    return typed;
 }
 
 void MainWindowPresenter::RefreshFields() {
-    FilterSpec& s = m_ws.m_current.request;
-    CompleteSpec();
-    ShowSamplingFreq(s.fs);
+    m_ws.SetFieldsShown(FieldsNow());
+    m_ws.FitRequestToFields();
+    ShowRequest();
+}
 
-    LimitShownLevels(s);
+void MainWindowPresenter::ShowRequest() {
+    const FilterSpec& s = m_ws.Current().request;
+    ShowSamplingFreq(s.fs);
     ShowAttenuation(s.attenuation);
     ShowRipple(s.ripple);
-
     m_controls.SetText(ctl::kMaxCoefs, FormatText("%d", LimitMaxCoefs(s.maxCoefs)));
     SelectFilterType(s.type);
-
-    LimitShownEdges(s);
     ShowEdgeFreq1(s.f1);
     ShowEdgeFreq2(s.f2);
 
-    ViewState& view = m_ws.m_view;
-    if (!(view.linFMax > 0.0) || !(view.logFMax > 0.0)) view.ResetRange();
-    view.RoundRange();
+    const ViewState& view = m_ws.m_view;
     ShowFreqMax(view.UpperLimit());
     ShowFreqMin(view.LowerLimit());
-
-    SelectCoefFormat(m_ws.Current().format);
-    const double cursor = m_ws.SpecCursorFreq();
-    view.cursorHz = cursor;
-    SetCursorFreq(cursor);
+    ShowFormat();
+    SetCursorFreq(view.cursorHz);
     m_lastF2 = 0.0;
 }
 
 int MainWindowPresenter::ReadSpecFields() {
-    FilterSpec& s = m_ws.m_current.request;
+    FilterSpec s = m_ws.Current().request;
     int mask = 0;
     // The rate comes first: the type's edges are judged against the rate typed now, not the
     // rate of the previous design.
@@ -261,6 +262,7 @@ int MainWindowPresenter::ReadSpecFields() {
     ShowSamplingFreq(fs);
     if (fs != s.fs) mask |= 1;
     s.fs = fs;
+    m_ws.SetRequest(s);
     m_ws.m_view.SetRate(fs);
 
     s.type = static_cast<FilterType>(ReadFilterType());
@@ -277,7 +279,9 @@ int MainWindowPresenter::ReadSpecFields() {
     s.ripple = ReadRipple();
     s.attenuation = ReadAttenuation();
 
-    if (m_ws.ValidateSpec(s) == -1) return -1;
+    const int valid = m_ws.ValidateSpec(s);
+    m_ws.SetRequest(s);
+    if (valid == -1) return -1;
     m_ws.m_view.cursorHz = ReadCursorField();
 
     m_controls.SetText(ctl::kMaxCoefs, FormatText("%d", LimitMaxCoefs(s.maxCoefs)));
@@ -300,7 +304,9 @@ void MainWindowPresenter::CapDisplayMaxima() {
     if (!UsableRate(view.nyquist)) view.SetRate(m_ws.m_current.request.fs);
     if (!UsableRate(view.nyquist)) {
         view.nyquist = 24000.0;
-        m_ws.m_current.request.fs = 48000.0;
+        FilterSpec request = m_ws.Current().request;
+        request.fs = 48000.0;
+        m_ws.SetRequest(request);
     }
     view.CapMaxima();
 }
@@ -449,23 +455,15 @@ double MainWindowPresenter::ReadCursorField() {
 }
 
 void MainWindowPresenter::SelectCoefFormat(int format) {
-    m_ws.m_current.format = static_cast<CoefFormat>(format);
+    m_ws.SelectFormat(static_cast<CoefFormat>(format));
+    ShowFormat();
+}
+
+void MainWindowPresenter::ShowFormat() {
+    const int format = m_ws.Current().format;
     if (format >= FLT64 && format <= INT16) {
         for (int k = FLT64; k <= INT16; ++k) m_controls.SetChecked(ctl::kFloat64 + k, k == format);
     }
-    if (m_ws.m_prefs && m_ws.m_prefs->IsOpen()) {
-        m_ws.m_prefs->SetUnsigned(setting::kCoefFormat, static_cast<uint32_t>(format));
-    }
-}
-
-int MainWindowPresenter::ReadCoefFormatRadios() {
-    for (int k = FLT64; k <= INT16; ++k) {
-        if (m_controls.IsChecked(ctl::kFloat64 + k)) {
-            m_ws.m_current.format = static_cast<CoefFormat>(k);
-            break;
-        }
-    }
-    return m_ws.m_current.format;
 }
 
 }  // namespace ondela

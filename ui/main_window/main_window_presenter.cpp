@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/filter_limits.h"
+#include "numbers/frequency_text.h"
 #include "numbers/number_text.h"
 #include "settings/preferences.h"
 #include "settings/setting_keys.h"
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/shell_services.h"
-#include "ui/plot/plot_text.h"
 #include "ui/plot/response_plot.h"
 #include "workspace/editor_port.h"
 #include "workspace/filter_workspace.h"
@@ -33,17 +33,14 @@ void MainWindowPresenter::Start(const ClientRect& respRect) {
     if (!m_ws.m_helpPath.empty() && m_services) m_helpReady = m_services->InitHelp(m_ws.m_helpPath);
     m_respRect = respRect;
 
-    m_ws.m_response.fill(ResponsePoint{});
-    m_ws.m_current.request = FilterSpec{};
-    m_ws.ZeroTaps();
+    m_ws.Reset();
     Preferences* prefs = m_ws.m_prefs;
-    if (prefs) prefs->LoadSpec(m_ws.m_current.request);
     // The stored format is taken before the fields are refreshed, which store the format they
     // show: otherwise the workspace's start-up format would overwrite the user's choice.
     uint32_t fmt =
         prefs ? prefs->GetUnsigned(setting::kCoefFormat, FLT32) : static_cast<uint32_t>(FLT32);
     if (fmt > INT16) fmt = FLT32;
-    m_ws.m_current.format = static_cast<CoefFormat>(fmt);
+    m_ws.SelectFormat(static_cast<CoefFormat>(fmt));
 
     m_ws.m_view.logScale = prefs && prefs->GetUnsigned(setting::kLogFreqScale, 0) != 0 ? 1 : 0;
     m_controls.SetChecked(ctl::kScaleLin, !m_ws.m_view.logScale);
@@ -53,8 +50,7 @@ void MainWindowPresenter::Start(const ClientRect& respRect) {
 
     RefreshFields();
 
-    SelectCoefFormat(m_ws.m_current.format);
-    m_ws.m_current.origin = FilterOrigin::None;
+    ShowFormat();
     ClearAchieved();
 
     if (m_services) {
@@ -75,7 +71,7 @@ void MainWindowPresenter::OnCommand(int id) {
             OnAnalysis();
             break;
         case ctl::kLoad:
-            m_ws.LoadFilter();
+            OnLoad();
             break;
         case ctl::kSave:
             m_ws.SaveFilter();
@@ -137,8 +133,7 @@ void MainWindowPresenter::OnCommand(int id) {
 }
 
 int MainWindowPresenter::CreateFilter() {
-    m_ws.ZeroTaps();
-    m_ws.m_current.achieved = FilterSpec{};
+    m_ws.ClearFilter();
     m_curvesShown = false;
     if (DesignFromFields() == -1) {
         // No filter any more: the plots drop the old curve before the message shows.
@@ -149,54 +144,64 @@ int MainWindowPresenter::CreateFilter() {
     return 1;
 }
 
-CreateOutcome MainWindowPresenter::CreateFromEntered() {
-    const std::size_t mark = m_ws.MessageMark();
-    m_ws.ZeroTaps();
-    m_ws.m_current.achieved = FilterSpec{};
-    m_curvesShown = false;
-    FilterSpec& s = m_ws.m_current.request;
-    const double fs = s.fs;
-    if (m_ws.ValidateSpec(s) == -1) {
-        m_controls.RepaintPlots(true);
-        m_ws.ShowInvalidSpec();
-        CreateOutcome refused;
-        refused.messages = m_ws.ShownSince(mark);
-        return refused;
-    }
-    // The fields show what is designed, as a Create that read them would leave them.
-    ShowEdgeFreq1(s.f1);
-    if (HasTwoEdges(s.type)) ShowEdgeFreq2(s.f2);
-    ShowRipple(s.ripple);
-    ShowAttenuation(s.attenuation);
-    CreateOutcome outcome = DesignSpec(s.fs != fs ? 1 : 0);
-    outcome.messages = m_ws.ShownSince(mark);
-    return outcome;
-}
-
 int MainWindowPresenter::DesignFromFields() {
     const int mask = ReadSpecFields();
     if (mask == -1) return -1;
-    if (mask != 0) RefreshFields();
+    if (mask != 0) {
+        RefreshFields();
+    } else {
+        m_ws.SetFieldsShown(FieldsNow());
+    }
     DesignSpec(mask);
     return 0;
 }
 
 CreateOutcome MainWindowPresenter::DesignSpec(int mask) {
-    m_ws.EnterSpec();
+    m_controls.SetPointer(PointerShape::Wait);
+    CreateOutcome outcome = m_ws.DesignRequest((mask & 1) != 0);
+    m_controls.SetPointer(m_cursor);
+    m_curvesShown = true;
+    Render(outcome.display);
+    Repaint();
+    return outcome;
+}
 
-    ViewState& view = m_ws.m_view;
-    if (!view.KeepsRange(mask & 1)) {
-        view.ResetRange();
+void MainWindowPresenter::OnLoad() {
+    m_ws.SetFieldsShown(FieldsNow());
+    if (const std::optional<LoadOutcome> load = m_ws.LoadFilter()) ShowLoad(*load);
+}
+
+void MainWindowPresenter::LoadFile(const std::string& path) {
+    m_ws.SetFieldsShown(FieldsNow());
+    ShowLoad(m_ws.LoadFilterFile(path));
+}
+
+void MainWindowPresenter::ShowLoad(const LoadOutcome& load) {
+    // A design of the file's specification shows its curves; a refused one none.
+    if (load.design) m_curvesShown = load.design->entered;
+    Render(load.display);
+    m_controls.SetPointer(m_cursor);
+    Repaint();
+}
+
+void MainWindowPresenter::Render(const DisplayChanges& changes) {
+    const ViewState& view = m_ws.m_view;
+    if (changes.fields) ShowRequest();
+    if (changes.achieved) {
+        if (*changes.achieved) {
+            ShowAchieved();
+        } else {
+            ClearAchieved();
+        }
+    }
+    if (changes.limitsReset) {
         ShowFreqMax(view.UpperLimit());
         ShowFreqMin(view.LowerLimit());
     }
-
-    m_controls.SetPointer(PointerShape::Wait);
-    CreateOutcome outcome = m_ws.DesignEntered();
-    m_controls.SetPointer(m_cursor);
-    m_curvesShown = true;
-    Repaint();
-    return outcome;
+    if (changes.cursorPlaced) {
+        SetCursorFreq(view.cursorHz);
+        PlaceCursorAt(view.cursorHz);
+    }
 }
 
 void MainWindowPresenter::OnFilterEditor() {
@@ -222,7 +227,10 @@ void MainWindowPresenter::OnFilterEditor() {
 }
 
 void MainWindowPresenter::OnAnalysis() {
-    const int result = m_ws.AnalyseText();
+    m_ws.SetFieldsShown(FieldsNow());
+    const AnalysisReport report = m_ws.AnalyseText();
+    Render(report.display);
+    const int result = report.result;
     if (result == kAnalysisFailed) {
         ClearAchieved();
     } else if (result == kAnalysisRedesign) {
@@ -230,9 +238,6 @@ void MainWindowPresenter::OnAnalysis() {
     } else if (result == kAnalysisCoefsChanged) {
         m_ws.ShowInEditor();
     } else {
-        ShowAchieved();
-        m_ws.PlaceSpecCursor();
-        m_ws.m_current.valid = true;
         m_curvesShown = true;
         m_controls.RepaintPlots(true);
     }
@@ -241,10 +246,12 @@ void MainWindowPresenter::OnAnalysis() {
 void MainWindowPresenter::OnCoefFormat(int format) {
     if (format == m_ws.Current().format) return;
     if (m_ws.Current().valid && m_ws.Current().MeasuredCount() != 0) {
-        m_ws.m_current.format = static_cast<CoefFormat>(format);
+        m_ws.SelectFormat(static_cast<CoefFormat>(format));
         if (m_ws.m_editor && m_ws.m_editor->GetEditorTextLength() > 0) m_ws.ShowInEditor();
     }
-    m_ws.SetFormat(static_cast<CoefFormat>(format));
+    const FormatOutcome outcome = m_ws.SetFormat(static_cast<CoefFormat>(format));
+    Render(outcome.display);
+    if (outcome.remeasured) Repaint();
 }
 
 void MainWindowPresenter::OnPrint() {
@@ -292,7 +299,7 @@ void MainWindowPresenter::ShowAchieved() {
                        w.bandwidth > 0.0 ? FormatFreqField(w.bandwidth) : std::string());
     ShowEdgeText(ctl::kAchievedEdge1, w.f1);
     ShowEdgeText(ctl::kAchievedEdge2, w.f2);
-    SelectCoefFormat(m_ws.Current().format);
+    ShowFormat();
 }
 
 void MainWindowPresenter::ShowEdgeText(int id, double hz) {
@@ -305,9 +312,7 @@ void MainWindowPresenter::ClearAchieved() {
                    ctl::kAchievedBandwidth, ctl::kAchievedEdge1, ctl::kAchievedEdge2}) {
         m_controls.SetText(id, std::string());
     }
-    if (m_ws.m_current.format < FLT64 || m_ws.m_current.format > INT16)
-        m_ws.m_current.format = FLT64;
-    SelectCoefFormat(m_ws.m_current.format);
+    ShowFormat();
 }
 
 }  // namespace ondela

@@ -1,14 +1,16 @@
 // The main window's logic: its start-up, the commands of its buttons and radios, the
 // specification fields with their corrections, the display limits and spin controls, the
 // achieved-values read-outs and the pointer over the response plot. It holds no filter data:
-// every command reads the fields into the filter workspace, runs a workspace operation and shows
-// the workspace again. The widgets are reached through DialogControls only, so the whole window
-// can be driven without a screen.
+// every command hands what the fields read to the filter workspace, runs a workspace command and
+// shows what the command's outcome says it changed (Render). The widgets are reached through
+// DialogControls only, so the whole window can be driven without a screen.
 #pragma once
 
 #include <string>
 
 #include "ui/main_window/dialog_controls.h"
+#include "workspace/command_outcome.h"
+#include "workspace/field_entries.h"
 #include "workspace/main_window_port.h"
 
 namespace ondela {
@@ -49,29 +51,37 @@ class MainWindowPresenter : public MainWindowPort {
     // An up (true) or down press of the spin control id.
     void OnSpin(int id, bool up);
 
-    int CreateFilter() override;
+    // The Create command: reads the fields, designs, shows the result. 0 when the fields held an
+    // invalid specification, 1 otherwise.
+    int CreateFilter();
     // Reads, stores and designs the specification in the fields: -1 when it is invalid,
     // otherwise 0.
     int DesignFromFields();
-    // The Create command over the workspace's entered specification as it stands (Load's, at
-    // the full precision of the file): the fields show it but are not read back.
-    CreateOutcome CreateFromEntered() override;
-    // Stores and designs the specification read (mask: what ReadSpecFields says changed; bit 0
-    // the rate), with the display limits reset unless they are kept: the design's outcome.
+    // Designs the specification read (mask: what ReadSpecFields says changed; bit 0 the rate),
+    // with the display limits reset unless they are kept: the design's outcome.
     CreateOutcome DesignSpec(int mask);
-    void ShowAchieved() override;
-    void ClearAchieved() override;
+    // Loads the description file at path (dropped on the editor) as Load does once a file is
+    // chosen, and shows the outcome.
+    void LoadFile(const std::string& path);
+    // Shows what a command changed of the current filter's display.
+    void Render(const DisplayChanges& changes);
+    void ShowAchieved();
+    void ClearAchieved();
     void Repaint() override;
 
     // ---- fields, display limits, spins (dialog_fields.cpp) ----
-    void RefreshFields() override;
-    void CompleteSpec();
+    // The workspace's request shown in the fields: completed from what they show first.
+    void RefreshFields();
+    // The fields, limits, format and cursor show the workspace's request and view as they stand.
+    void ShowRequest();
+    // What the specification fields hold, each value as typed (no correction shown).
+    SpecEntries FieldsNow() const;
     int ReadSpecFields();
-    void SelectFilterType(int type) override;
+    void SelectFilterType(int type);
     int ReadFilterType();
     void ShowSamplingFreq(double hz);
-    void ShowEdgeFreq1(double hz) override;
-    void ShowEdgeFreq2(double hz) override;
+    void ShowEdgeFreq1(double hz);
+    void ShowEdgeFreq2(double hz);
     void ShowAttenuation(double db);
     void ShowRipple(double db);
     double ReadEdgeFreq1();
@@ -87,8 +97,10 @@ class MainWindowPresenter : public MainWindowPort {
     void SwitchFreqScale(bool toLog);
     void SetCursorFreq(double hz) override;
     double ReadCursorField();
-    void SelectCoefFormat(int format) override;
-    int ReadCoefFormatRadios() override;
+    // Makes format the workspace's (stored) format and checks its radio.
+    void SelectCoefFormat(int format);
+    // Checks exactly the radio of the workspace's format (none for an unknown one).
+    void ShowFormat();
 
     // ---- the response plot's cursor and the pointer (dialog_pointer.cpp) ----
     int PlaceCursorAt(double hz) override;
@@ -108,6 +120,9 @@ class MainWindowPresenter : public MainWindowPort {
   private:
     void OnFilterEditor();
     void OnAnalysis();
+    void OnLoad();
+    // Load's outcome shown: the fields, read-outs and plots of the filter it gave.
+    void ShowLoad(const LoadOutcome& load);
     void OnCoefFormat(int format);
     void OnPrint();
     void OnHelp();

@@ -40,6 +40,7 @@ std::optional<std::string> Chosen(const QString& path) {
 
 MessageAnswer QtUserDialogs::MessageBox(const std::string& text, const std::string& caption,
                                         MessageButtons buttons, MessageIcon icon) {
+    if (m_beforeMessage) m_beforeMessage();
     QMessageBox box(m_parent);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));

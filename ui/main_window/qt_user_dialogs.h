@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "ui/main_window/busy_popup.h"
@@ -19,6 +20,9 @@ class QtUserDialogs : public UserDialogs {
   public:
     // parent: the window the boxes belong to (the main window once it exists).
     void SetParent(QWidget* parent) { m_parent = parent; }
+    // Runs before a message box opens, so that the window behind it shows the filter as it now
+    // stands (a box of a command that dropped the filter must not sit over its old curve).
+    void SetBeforeMessage(std::function<void()> refresh) { m_beforeMessage = std::move(refresh); }
 
     MessageAnswer MessageBox(const std::string& text, const std::string& caption,
                              MessageButtons buttons, MessageIcon icon) override;
@@ -37,6 +41,7 @@ class QtUserDialogs : public UserDialogs {
 
   private:
     QPointer<QWidget> m_parent;
+    std::function<void()> m_beforeMessage;
     std::unique_ptr<BusyPopup> m_busy;
     bool m_waiting = false;
 };

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "numbers/frequency_text.h"
 #include "numbers/number_text.h"
-#include "ui/plot/plot_text.h"
 #include "workspace/display_numbers.h"
 
 namespace ondela {

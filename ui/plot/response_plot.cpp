@@ -6,10 +6,10 @@
 
 #include "engine/filter_spec.h"
 #include "engine/response.h"
+#include "numbers/frequency_text.h"
 #include "numbers/number_text.h"
 #include "ui/plot/plot_canvas.h"
 #include "ui/plot/plot_geometry.h"
-#include "ui/plot/plot_text.h"
 #include "workspace/display_numbers.h"
 #include "workspace/filter_workspace.h"
 #include "workspace/main_window_port.h"

@@ -1,4 +1,4 @@
-#include "ui/plot/plot_text.h"
+#include "numbers/frequency_text.h"
 
 #include <cmath>
 #include <cstring>
