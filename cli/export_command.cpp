@@ -12,7 +12,7 @@
 #include "cli/json_writer.h"
 #include "export/coef_export.h"
 #include "numbers/number_text.h"
-#include "workspace/export_summary.h"
+#include "workspace/export_guard.h"
 #include "workspace/filter_workspace.h"
 #include "workspace/user_dialogs.h"
 
@@ -25,6 +25,29 @@ constexpr const char* kUsage =
     "[--name IDENT] [--radix 10|16] [--cmsis-type q15|q31|f32] [--real] [--output OUT] [--json]";
 
 constexpr const char* kDefaultName = "fir";
+
+// A warning of the export as its line on standard error says it (after the command's prefix).
+std::string WarningLine(const ExportWarning& warning) {
+    const FixedPointFormat& w = warning.word;
+    const std::string word =
+        FormatText("%d-bit words with ", w.wordBits) + FractionBitsText(w.fracBits);
+    switch (warning.kind) {
+        case ExportWarningKind::kNoFilter:
+            return "warning: the " + word + " hold no filter: " + warning.reason +
+                   "; no achieved values are stated";
+        case ExportWarningKind::kMissedTargets:
+            return "warning: in " + word +
+                   " the filter misses its specification: " + warning.reason;
+        case ExportWarningKind::kSaturated:
+            return FormatText(
+                "warning: %d of %zu coefficients saturated at the limits of the %d-bit word (%lld "
+                "to %lld) with %s; fewer fraction bits keep them inside",
+                warning.saturated, warning.count, w.wordBits,
+                static_cast<long long>(WordMin(w.wordBits)),
+                static_cast<long long>(WordMax(w.wordBits)), FractionBitsText(w.fracBits).c_str());
+    }
+    return {};
+}
 
 // What was asked for on the command line, before the file is read.
 struct ExportSettings {
@@ -47,6 +70,8 @@ class ExportCommand : public CliCommand {
     bool ReadFormat(const QCommandLineParser& parser);
     bool ReadFixedPoint(const QCommandLineParser& parser);
     bool ReadFileOptions(const QCommandLineParser& parser);
+    // What standard error says of a refusal; empty when Load's messages already said it.
+    std::string RefusalNote(const ExportVerdict& verdict) const;
     // The --json report of the run; result is null when no file was made.
     std::string Report(const std::vector<std::string>& messages, const ExportRequest* request,
                        const ExportResult* result, bool written) const;
@@ -263,6 +288,35 @@ bool ExportCommand::ReadFileOptions(const QCommandLineParser& parser) {
     return true;
 }
 
+std::string ExportCommand::RefusalNote(const ExportVerdict& verdict) const {
+    const std::string source = Prefix() + Utf8(file) + ": ";
+    switch (verdict.refusal) {
+        case ExportRefusal::kNone:
+        case ExportRefusal::kNoFilter:
+            break;
+        case ExportRefusal::kUnreadableFields: {
+            // Load designed with those values completed; the words would state a design the file
+            // does not hold.
+            const std::vector<std::string>& unreadable = verdict.unreadableFields;
+            std::string fields;
+            for (const std::string& f : unreadable) fields += (fields.empty() ? "" : ", ") + f;
+            return source + "its specification cannot be read (" + fields +
+                   (unreadable.size() > 1 ? " hold" : " holds") +
+                   " no number); nothing is exported";
+        }
+        case ExportRefusal::kNoSamplingRate:
+            return source +
+                   "no sampling frequency (\"fs = ...\" in the header); its coefficients cannot "
+                   "be measured";
+        case ExportRefusal::kNoCoefficients:
+        case ExportRefusal::kCoefficients:
+            return source + verdict.problem;
+        case ExportRefusal::kExport:
+            return Prefix() + verdict.problem;
+    }
+    return {};
+}
+
 std::string ExportCommand::Report(const std::vector<std::string>& messages,
                                   const ExportRequest* request, const ExportResult* result,
                                   bool written) const {
@@ -343,71 +397,25 @@ int ExportCommand::Run() {
     // The window's Load of the file named on the command line; its messages say why it gave no
     // filter.
     const LoadOutcome load = ws.LoadFilterFile(QFile::encodeName(file).toStdString());
-    if (!ws.Current().valid) return finish(kExitNoFilter, nullptr, nullptr);
-    if (!ws.m_unreadableFields.empty()) {
-        // Load designed with those values completed; the words would state a design the file
-        // does not hold.
-        std::string fields;
-        for (const std::string& f : ws.m_unreadableFields)
-            fields += (fields.empty() ? "" : ", ") + f;
-        designer.dialogs.Note(Prefix() + Utf8(file) + ": its specification cannot be read (" +
-                              fields + (ws.m_unreadableFields.size() > 1 ? " hold" : " holds") +
-                              " no number); nothing is exported");
-        return finish(kExitNoFilter, nullptr, nullptr);
-    }
-    if (MeasuredWithoutRate(ws, load)) {
-        designer.dialogs.Note(Prefix() + Utf8(file) +
-                              ": no sampling frequency (\"fs = ...\" in the header); its "
-                              "coefficients cannot be measured");
-        return finish(kExitNoFilter, nullptr, nullptr);
-    }
-
-    ExportRequest request;
-    const std::span<const double> taps = ws.Current().Taps();
-    request.coefs.assign(taps.begin(), taps.end());
-    request.fixed = settings.fixed;
-    request.name = settings.name;
-    request.options = settings.options;
-
-    // Quantised once to measure what the words achieve, then again by the export itself.
-    const std::string coefProblem = CoefficientProblem(request.coefs);
-    if (!coefProblem.empty()) {
-        designer.dialogs.Note(Prefix() + Utf8(file) + ": " + coefProblem);
-        return finish(kExitNoFilter, nullptr, nullptr);
-    }
-    const std::vector<double> values =
-        QuantiseTaps(request.coefs, ExportWord(settings.format, request)).values;
+    ExportRequest choices;
+    choices.fixed = settings.fixed;
+    choices.name = settings.name;
+    choices.options = settings.options;
     VersionStrings strings;
     ReadVersionInfo(BuiltInVersionBlock, strings);
-    request.design = CurrentDesignSummary(ws, values, strings.productName, strings.productVersion);
-
-    const ExportResult result = ExportCoefficients(settings.format, request);
-    if (!result.error.empty()) {
-        designer.dialogs.Note(Prefix() + result.error);
+    // Coefficients without a specification take their rate from the file alone.
+    const ExportVerdict verdict =
+        JudgeExport(ws, ExportSource{load.fileRate, ws.m_unreadableFields}, settings.format,
+                    choices, strings.productName, strings.productVersion);
+    if (verdict.Refused()) {
+        if (const std::string why = RefusalNote(verdict); !why.empty()) designer.dialogs.Note(why);
         return finish(kExitNoFilter, nullptr, nullptr);
     }
-    const QuantisedCoefs& q = result.quantised;
-    const std::string word =
-        FormatText("%d-bit words with ", q.format.wordBits) + FractionBitsText(q.format.fracBits);
-    const DesignSummary& d = request.design;
-    if (!d.noFilter.empty()) {
-        designer.dialogs.Note(Prefix() + "warning: the " + word + " hold no filter: " + d.noFilter +
-                              "; no achieved values are stated");
-    }
-    if (d.targetsMet && !*d.targetsMet) {
-        designer.dialogs.Note(Prefix() + "warning: in " + word +
-                              " the filter misses its specification: " + d.missedTargets);
-    }
-    if (q.saturated > 0) {
-        designer.dialogs.Note(
-            Prefix() +
-            FormatText("warning: %d of %zu coefficients saturated at the limits of the %d-bit "
-                       "word (%lld to %lld) with %s; fewer fraction bits keep them inside",
-                       q.saturated, q.values.size(), q.format.wordBits,
-                       static_cast<long long>(WordMin(q.format.wordBits)),
-                       static_cast<long long>(WordMax(q.format.wordBits)),
-                       FractionBitsText(q.format.fracBits).c_str()));
-    }
+
+    const ExportRequest& request = verdict.request;
+    const ExportResult result = ExportCoefficients(settings.format, request);
+    for (const ExportWarning& warning : verdict.warnings)
+        designer.dialogs.Note(Prefix() + WarningLine(warning));
     std::string failure;
     const int written = WriteResult(result.content, output, console, &failure);
     if (!failure.empty()) designer.dialogs.Keep(failure);

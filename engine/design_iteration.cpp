@@ -9,6 +9,7 @@
 #include "engine/remez_exchange.h"
 #include "engine/response.h"
 #include "engine/response_analysis.h"
+#include "engine/targets.h"
 
 namespace ondela {
 
@@ -582,22 +583,16 @@ int DesignRun::Finish() {
     work_.finalPass =
         DesignWork::FinalPass{true,   spec_,  bands,           maxLength_, rate_,     halfWidth_,
                               edge1_, edge2_, deviationRatio_, lowClamp_,  highClamp_};
+    const FilterSpec asked = spec_;
     FilterSpec s = spec_;
     s.numCoefs = length_;
     const int analysis = AnalyseResponse(s, coefs_, length_, FLT64, &bands);
-    const bool halfBand = spec_.type == HalfBand;
-    auto missed = [&](double att, double rip) {
-        return AttenuationMissed(spec_.attenuation, att) ||
-               (!halfBand && RippleMissed(spec_.ripple, rip));
-    };
     if (analysis > 0) {
-        if (missed(s.attenuation, s.ripple)) status_ |= SPEC_NOT_MET;
         spec_ = s;
     } else {
         // A response without a stop band to measure never counts as meeting the targets; its
         // values are then those measured over the bands it was designed for.
-        if (missed(measuredAttenuation_, measuredRipple_) || analysis == kAnalysisNoStopBand)
-            status_ |= SPEC_NOT_MET;
+        if (analysis == kAnalysisNoStopBand) status_ |= SPEC_NOT_MET;
         spec_.numCoefs = length_;
         spec_.attenuation = measuredAttenuation_;
         spec_.ripple = measuredRipple_;
@@ -607,6 +602,7 @@ int DesignRun::Finish() {
         spec_.f1 = 0.0;
         spec_.f2 = 0.0;
     }
+    if (CompareWithTargets(asked, spec_).Any()) status_ |= SPEC_NOT_MET;
     if ((status_ & SPEC_NOT_MET) == 0) status_ = 0;
     finished_ = true;
     return status_;
@@ -699,18 +695,20 @@ int DesignRun::RunLoop() {
                 }
                 int attFlag;
                 int rippleFlag;
+                // -1: the pass misses the target; 1: it does better than needed by enough to be
+                // worth a shorter filter.
                 if (spec_.type == HalfBand) {
-                    attFlag = measuredAttenuation_ < enteredAttenuation_ - 1.0   ? -1
-                              : measuredAttenuation_ > enteredAttenuation_ + 2.0 ? 1
-                                                                                 : 0;
+                    attFlag = AttenuationMissed(enteredAttenuation_, measuredAttenuation_) ? -1
+                              : measuredAttenuation_ > enteredAttenuation_ + 2.0           ? 1
+                                                                                           : 0;
                     rippleFlag = 0;
                 } else {
                     const double a = spec_.attenuation;
                     const double p = spec_.ripple;
-                    attFlag = measuredAttenuation_ < a - 1.0   ? -1
-                              : measuredAttenuation_ > a + 1.0 ? 1
-                                                               : 0;
-                    rippleFlag = measuredRipple_ > p + p / 10.0   ? -1
+                    attFlag = AttenuationMissed(a, measuredAttenuation_) ? -1
+                              : measuredAttenuation_ > a + 1.0           ? 1
+                                                                         : 0;
+                    rippleFlag = RippleMissed(p, measuredRipple_) ? -1
                                  : measuredRipple_ < p - p / 20.0 ? 1
                                                                   : 0;
                 }
@@ -789,7 +787,7 @@ DesignResult LengthenDesign(DesignWork& work, int n) {
 }
 
 DesignResult RunDesign(DesignWork& work, HalfBandCorrection& correction,
-                        const FilterSpec& request) {
+                       const FilterSpec& request) {
     DesignRun run(work, request);
     return run.Run(correction);
 }

@@ -82,15 +82,6 @@ constexpr bool DesignSettled(int status) {
     return (status & ~SPEC_NOT_MET) == 0;
 }
 
-// Whether an achieved value misses its target by more than the designer lets pass: more than 1 dB
-// of stop-band attenuation short, or more than a tenth of the pass-band ripple over.
-inline bool AttenuationMissed(double target, double achieved) {
-    return target - 1.0 > achieved;
-}
-inline bool RippleMissed(double target, double achieved) {
-    return target / 10.0 + target < achieved;
-}
-
 // Capacities the callers rely on. They are sizes of storage, not limits of a request: the longest
 // filter a request may ask for is kMaxDesignCoefs (engine/filter_limits.h), which they exceed.
 constexpr int kCoefArraySize = 4098;      // coefficient arrays of the callers

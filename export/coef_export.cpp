@@ -1,5 +1,7 @@
 #include "export/coef_export.h"
 
+#include <utility>
+
 #include "numbers/number_text.h"
 
 namespace ondela {
@@ -73,11 +75,15 @@ FixedPointRequest ExportWord(ExportFormat format, const ExportRequest& request) 
 
 ExportResult ExportCoefficients(ExportFormat format, const ExportRequest& request) {
     ExportResult result;
-    for (const std::string& problem :
-         {IdentifierProblem(request.name), FixedPointProblem(request.fixed),
-          CoefficientProblem(request.coefs)}) {
+    const std::pair<ExportCheck, std::string> checks[] = {
+        {ExportCheck::kIdentifier, IdentifierProblem(request.name)},
+        {ExportCheck::kWord, FixedPointProblem(request.fixed)},
+        {ExportCheck::kCoefficients, CoefficientProblem(request.coefs)},
+    };
+    for (const auto& [check, problem] : checks) {
         if (!problem.empty()) {
             result.error = problem;
+            result.refusedBy = check;
             return result;
         }
     }
@@ -85,7 +91,10 @@ ExportResult ExportCoefficients(ExportFormat format, const ExportRequest& reques
                           Quantise(request.coefs, ExportWord(format, request))};
     result.quantised = context.quantised;
     result.error = FormatProblem(format, request.options, context.quantised);
-    if (!result.error.empty()) return result;
+    if (!result.error.empty()) {
+        result.refusedBy = ExportCheck::kFormat;
+        return result;
+    }
 
     const ExportOptions& o = request.options;
     switch (format) {

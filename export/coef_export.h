@@ -38,9 +38,14 @@ struct ExportRequest {
     ExportOptions options;
 };
 
+// The check of ExportCoefficients that refused a request: the identifier, the word length and
+// fraction bits, the coefficients, or the format's own options and limits.
+enum class ExportCheck { kNone, kIdentifier, kWord, kCoefficients, kFormat };
+
 struct ExportResult {
-    std::string error;    // why no file was made, in words for the user; empty on success
-    std::string content;  // the whole file (bytes for .npy)
+    std::string error;  // why no file was made, in words for the user; empty on success
+    ExportCheck refusedBy = ExportCheck::kNone;  // the check that gave error
+    std::string content;                         // the whole file (bytes for .npy)
     QuantisedCoefs quantised;
 };
 

@@ -98,20 +98,33 @@ DesignSummary CurrentDesignSummary(FilterWorkspace& ws, const std::vector<double
     return d;
 }
 
+TargetMiss MissedInWords(const DesignSummary& d) {
+    TargetMiss miss;
+    if (!d.noFilter.empty()) {
+        miss.attenuation = d.targetAttenuation.has_value();
+        miss.ripple = d.targetRipple.has_value();
+        return miss;
+    }
+    miss.attenuation = d.targetAttenuation && d.achievedAttenuation &&
+                       AttenuationMissed(*d.targetAttenuation, *d.achievedAttenuation);
+    miss.ripple =
+        d.targetRipple && d.achievedRipple && RippleMissed(*d.targetRipple, *d.achievedRipple);
+    return miss;
+}
+
 std::string MissedTargets(const DesignSummary& d) {
     std::string missed;
+    // Words without a filter state no achieved values to name.
+    if (!d.noFilter.empty()) return missed;
     const auto add = [&missed](const char* what, double achieved, double target) {
         if (!missed.empty()) missed += ", ";
         missed += std::string(what) + " " + DecibelText(achieved) + " dB (" + DecibelText(target) +
                   " dB asked for)";
     };
-    if (d.targetAttenuation && d.achievedAttenuation &&
-        AttenuationMissed(*d.targetAttenuation, *d.achievedAttenuation)) {
+    const TargetMiss miss = MissedInWords(d);
+    if (miss.attenuation)
         add("stop-band attenuation", *d.achievedAttenuation, *d.targetAttenuation);
-    }
-    if (d.targetRipple && d.achievedRipple && RippleMissed(*d.targetRipple, *d.achievedRipple)) {
-        add("pass-band ripple", *d.achievedRipple, *d.targetRipple);
-    }
+    if (miss.ripple) add("pass-band ripple", *d.achievedRipple, *d.targetRipple);
     return missed;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/targets.h"
 #include "export/export_context.h"
 #include "export/fixed_point.h"
 
@@ -38,6 +39,10 @@ std::string NoFilterReason(double attenuation, double ripple);
 // targets and no edges; words that hold no measurable filter leave the achieved values unset.
 DesignSummary CurrentDesignSummary(FilterWorkspace& ws, const std::vector<double>& quantised,
                                    const std::string& program, const std::string& version);
+
+// The targets of design that its words miss: each target stated with an achieved value that
+// misses it (AttenuationMissed, RippleMissed); words that hold no filter miss every target stated.
+TargetMiss MissedInWords(const DesignSummary& design);
 
 // The achieved values that miss their targets by more than the designer lets pass, as
 // "stop-band attenuation A dB (T dB asked for), pass-band ripple ..."; empty when none does or

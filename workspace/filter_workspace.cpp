@@ -7,6 +7,7 @@
 #include "engine/design_engine.h"
 #include "engine/filter_limits.h"
 #include "engine/response_analysis.h"
+#include "engine/targets.h"
 #include "settings/preferences.h"
 #include "settings/setting_keys.h"
 #include "workspace/editor_port.h"
@@ -310,9 +311,7 @@ int FilterWorkspace::AnalyseCoefs(FilterSpec& spec, const double* coefs, int n, 
     CloseBusyWindow();
     const bool noStopBand = MeasureCoefs(spec, coefs, n, fmt);
     if (m_current.GoesWithRequest()) {
-        const bool missed =
-            noStopBand || AttenuationMissed(m_current.request.attenuation, spec.attenuation) ||
-            (spec.type != HalfBand && RippleMissed(m_current.request.ripple, spec.ripple));
+        const bool missed = noStopBand || CompareWithTargets(m_current.request, spec).Any();
         if (missed && !m_missReported) ShowMessage("Warning: Original specifications not met");
     }
     m_missReported = false;

@@ -27,6 +27,7 @@
 
 #include "engine/design_engine.h"
 #include "engine/filter_limits.h"
+#include "engine/targets.h"
 #include "numbers/number_text.h"
 #include "workspace/export_summary.h"
 #include "workspace/filter_workspace.h"
@@ -131,7 +132,6 @@ class MeetSearch {
           entered_(entered),
           word_(std::move(word)),
           fmt_(fmt),
-          halfBand_(entered.type == HalfBand),
           unit_(NextDesignLength(entered.type, 0)),
           longest_(LongestDesignLength(entered.type, entered.maxCoefs)) {}
 
@@ -148,18 +148,11 @@ class MeetSearch {
     // over the bands the trial was designed for, and whether they meet the entered targets.
     Measured Measure(const Trial& t, FilterSpec& into, const std::optional<FixedPointRequest>& word,
                      int fmt);
-    bool Meets(const FilterSpec& s) const {
-        return !AttenuationMissed(entered_.attenuation, s.attenuation) &&
-               (halfBand_ || !RippleMissed(entered_.ripple, s.ripple));
-    }
-    // How far a trial lies from the targets: dB of attenuation short, plus ten times the dB of
-    // ripple over (a tenth of a dB of ripple weighs as one dB of attenuation).
+    bool Meets(const FilterSpec& s) const { return !CompareWithTargets(entered_, s).Any(); }
+    // How far a trial lies from the targets (TargetShortfall); words that saturate lie beyond
+    // every design that fits them.
     double Shortfall(const Trial& t) const {
-        if (t.saturated > 0) return kSaturatedShortfall;
-        const FilterSpec& s = t.rounded;
-        double miss = std::max(0.0, entered_.attenuation - 1.0 - s.attenuation);
-        if (!halfBand_) miss += 10.0 * std::max(0.0, s.ripple - 1.1 * entered_.ripple);
-        return miss;
+        return t.saturated > 0 ? kSaturatedShortfall : TargetShortfall(entered_, t.rounded);
     }
     // Whether a is a better design than b: one that meets beats one that misses; of two that
     // meet, the narrower transition; of two that miss, the smaller shortfall.
@@ -212,7 +205,6 @@ class MeetSearch {
     const FilterSpec entered_;
     const std::optional<FixedPointRequest> word_;
     const int fmt_;
-    const bool halfBand_;
     const int unit_;     // the step between lengths of the type
     const int longest_;  // the longest length the maximum allows
     std::vector<Trial> tried_;
@@ -363,12 +355,7 @@ std::optional<Trial> MeetSearch::RaiseTargets(const Trial& from, int maxCoefs) {
     FilterSpec reached = from.rounded;
     double closest = Shortfall(from);
     for (int attempt = 0; attempt < kTargetRaises; ++attempt) {
-        if (AttenuationMissed(entered_.attenuation, reached.attenuation)) {
-            asked.attenuation += entered_.attenuation - reached.attenuation + kRaiseMargin;
-        }
-        if (!halfBand_ && RippleMissed(entered_.ripple, reached.ripple) && reached.ripple > 0.0) {
-            asked.ripple = std::max(kMinRipple, asked.ripple * entered_.ripple / reached.ripple);
-        }
+        asked = RaisedRequest(asked, entered_, reached, kRaiseMargin);
         if (asked.attenuation > 2.0 * kMaxAttenuation) break;
         Trial t = DesignFor(asked);
         if (!t.Usable()) break;
@@ -524,11 +511,11 @@ std::string MeetSearch::Reached(const Trial& t) const {
                           t.saturated);
     }
     const FilterSpec& r = t.rounded;
+    const TargetMiss miss = CompareWithTargets(entered_, r);
     const std::string values =
-        AttenuationMissed(entered_.attenuation, r.attenuation)
-            ? FormatText("a stop band of %.1f dB (%.1f dB asked for)", r.attenuation,
-                         entered_.attenuation)
-        : RippleMissed(entered_.ripple, r.ripple) && !halfBand_
+        miss.attenuation ? FormatText("a stop band of %.1f dB (%.1f dB asked for)", r.attenuation,
+                                      entered_.attenuation)
+        : miss.ripple
             ? FormatText("a ripple of %.3f dB (%.3f dB asked for)", r.ripple, entered_.ripple)
             : FormatText("a stop band of %.1f dB and a ripple of %.3f dB", r.attenuation, r.ripple);
     return FormatText("%d coefficients reach %s", t.n, values.c_str());

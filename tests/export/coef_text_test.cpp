@@ -284,37 +284,44 @@ TEST(CoefTextTest, RequestsThatCannotBeExportedSayWhy) {
         const char* what;
         ExportFormat format;
         ExportRequest request;
+        ExportCheck refusedBy;
     };
     std::vector<Case> cases;
     for (const char* name : {"", "1st", "_lp", "lp_", "low__pass", "low-pass", "tiefpaß"}) {
-        cases.push_back({name, ExportFormat::Vhdl, ProbeRequest(16, name)});
+        cases.push_back(
+            {name, ExportFormat::Vhdl, ProbeRequest(16, name), ExportCheck::kIdentifier});
     }
-    cases.push_back(
-        {"65 characters", ExportFormat::Json, ProbeRequest(16, std::string(65, 'a').c_str())});
-    cases.push_back({"33 bits", ExportFormat::Coe, ProbeRequest(33)});
-    cases.push_back({"1 bit", ExportFormat::Mif, ProbeRequest(1)});
+    cases.push_back({"65 characters", ExportFormat::Json,
+                     ProbeRequest(16, std::string(65, 'a').c_str()), ExportCheck::kIdentifier});
+    cases.push_back({"33 bits", ExportFormat::Coe, ProbeRequest(33), ExportCheck::kWord});
+    cases.push_back({"1 bit", ExportFormat::Mif, ProbeRequest(1), ExportCheck::kWord});
     ExportRequest r = ProbeRequest(16);
     r.options.radix = 8;
-    cases.push_back({"radix 8", ExportFormat::Coe, r});
-    cases.push_back({"radix 8 in a MIF", ExportFormat::Mif, r});
+    cases.push_back({"radix 8", ExportFormat::Coe, r, ExportCheck::kFormat});
+    cases.push_back({"radix 8 in a MIF", ExportFormat::Mif, r, ExportCheck::kFormat});
     r = ProbeRequest(18);
     r.options.cmsisType = CmsisType::Q15;
-    cases.push_back({"q15 of 18 bits", ExportFormat::Cmsis, r});
+    cases.push_back({"q15 of 18 bits", ExportFormat::Cmsis, r, ExportCheck::kFormat});
     r = ProbeRequest(16);
     r.options.cmsisType = CmsisType::Q31;
-    cases.push_back({"q31 of 16 bits", ExportFormat::Cmsis, r});
+    cases.push_back({"q31 of 16 bits", ExportFormat::Cmsis, r, ExportCheck::kFormat});
     r = ProbeRequest(16);
     r.coefs[3] = std::nan("");
-    cases.push_back({"NaN", ExportFormat::Csv, r});
+    cases.push_back({"NaN", ExportFormat::Csv, r, ExportCheck::kCoefficients});
     r.coefs.clear();
-    cases.push_back({"no coefficients", ExportFormat::Npy, r});
+    cases.push_back({"no coefficients", ExportFormat::Npy, r, ExportCheck::kCoefficients});
+    // A bad identifier is named before bad coefficients.
+    r.name = "1st";
+    cases.push_back(
+        {"identifier and coefficients", ExportFormat::Csv, r, ExportCheck::kIdentifier});
     r = ProbeRequest(16);
     r.fixed.fracBits = kMaxFracBits + 1;
-    cases.push_back({"too many fraction bits", ExportFormat::Verilog, r});
+    cases.push_back({"too many fraction bits", ExportFormat::Verilog, r, ExportCheck::kWord});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ExportResult result = ExportCoefficients(c.format, c.request);
         EXPECT_NE(result.error, "");
+        EXPECT_EQ(result.refusedBy, c.refusedBy);
         EXPECT_EQ(result.content, "");
     }
     // What is accepted: letters, digits and single underscores, up to 64 characters; radix 16

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "numbers/number_text.h"
+#include "workspace/export_guard.h"
 #include "workspace/export_summary.h"
 #include "workspace/file_paths.h"
 #include "workspace/file_replace.h"
@@ -62,10 +63,8 @@ std::string ExportSession::DefaultName() const {
     return name.empty() ? "fir" : name;
 }
 
-ExportRequest ExportSession::Request() const {
+ExportRequest ExportSession::Choices() const {
     ExportRequest request;
-    const std::span<const double> taps = m_ws.Current().Taps();
-    request.coefs.assign(taps.begin(), taps.end());
     request.fixed.wordBits = choices.wordBits;
     request.fixed.fracBits = choices.fracBits;
     request.fixed.rounding = choices.rounding;
@@ -77,29 +76,44 @@ ExportRequest ExportSession::Request() const {
     return request;
 }
 
+ExportVerdict ExportSession::Judge(std::string& refusal) {
+    // The window exports the filter it shows, measured at the rate it shows, whatever fields
+    // Load completed.
+    const ExportSource source{m_ws.Current().achieved.fs, {}};
+    ExportVerdict verdict =
+        JudgeExport(m_ws, source, choices.format, Choices(), m_program, m_version);
+    switch (verdict.refusal) {
+        case ExportRefusal::kNone:
+            refusal.clear();
+            break;
+        case ExportRefusal::kNoFilter:
+        case ExportRefusal::kNoCoefficients:
+        case ExportRefusal::kUnreadableFields:  // not asked: the source names none
+            refusal = kNoFilter;
+            break;
+        case ExportRefusal::kNoSamplingRate:
+            refusal = "The filter has no sampling frequency: its coefficients cannot be measured.";
+            break;
+        case ExportRefusal::kCoefficients:
+        case ExportRefusal::kExport:
+            refusal = verdict.problem;
+            break;
+    }
+    return verdict;
+}
+
 ExportPreview ExportSession::Preview() {
     ExportPreview p;
-    if (!m_ws.Current().valid || m_ws.Current().Count() <= 0) {
-        p.refusal = kNoFilter;
-        return p;
-    }
-    if (!m_ws.Current().GoesWithRequest() && !(m_ws.Current().achieved.fs > 0.0)) {
-        p.refusal = "The filter has no sampling frequency: its coefficients cannot be measured.";
-        return p;
-    }
-    // The export itself checks the identifier, the word and the format's options and quantises.
-    const ExportRequest request = Request();
-    const ExportResult checked = ExportCoefficients(choices.format, request);
-    if (!checked.error.empty()) {
-        p.refusal = checked.error;
-        return p;
-    }
-    p.quantised = checked.quantised;
+    const ExportVerdict verdict = Judge(p.refusal);
+    if (verdict.Refused()) return p;
+    p.quantised = verdict.words;
     const QuantisedCoefs& q = p.quantised;
-    const std::vector<double> values = QuantisedValues(q);
-    p.design = CurrentDesignSummary(m_ws, values, m_program, m_version);
+    p.design = verdict.request.design;
     const DesignSummary& d = p.design;
     p.measurable = d.noFilter.empty();
+    const TargetMiss miss = MissedInWords(d);
+    p.attenuationMissed = miss.attenuation;
+    p.rippleMissed = miss.ripple;
 
     const std::string qName = QFormatName(q.format);
     const std::string word =
@@ -115,34 +129,32 @@ ExportPreview ExportSession::Preview() {
         std::string line = Decibels("Stop-band attenuation %.1f dB", *d.achievedAttenuation);
         if (d.targetAttenuation) line += Decibels(" (%.1f dB asked for)", *d.targetAttenuation);
         p.lines.push_back(line);
-        p.attenuationMissed =
-            d.targetAttenuation && AttenuationMissed(*d.targetAttenuation, *d.achievedAttenuation);
     }
     if (d.achievedRipple && !halfBand) {
         std::string line = Decibels("Pass-band ripple %.3f dB", *d.achievedRipple);
         if (d.targetRipple) line += Decibels(" (%.3f dB asked for)", *d.targetRipple);
         p.lines.push_back(line);
-        p.rippleMissed = d.targetRipple && RippleMissed(*d.targetRipple, *d.achievedRipple);
     }
+    if (!d.noFilter.empty()) p.lines.push_back("No filter: " + d.noFilter);
 
-    if (!d.noFilter.empty()) {
-        // Words without a filter meet no target.
-        p.attenuationMissed = d.targetAttenuation.has_value();
-        p.rippleMissed = d.targetRipple.has_value() && !halfBand;
-        p.lines.push_back("No filter: " + d.noFilter);
-        p.warnings.push_back("Warning: the words hold no filter: " + d.noFilter + ".");
-    }
-    if (d.targetsMet && !*d.targetsMet) {
-        p.warnings.push_back(
-            FormatText("Warning: in %d-bit words the filter misses its specification: ",
-                       q.format.wordBits) +
-            d.missedTargets + ".");
-    }
-    if (q.saturated > 0) {
-        p.warnings.push_back(
-            FormatText("Warning: %d coefficient%s saturated; fewer fraction bits "
-                       "keep them inside the word.",
-                       q.saturated, q.saturated == 1 ? "" : "s"));
+    for (const ExportWarning& warning : verdict.warnings) {
+        switch (warning.kind) {
+            case ExportWarningKind::kNoFilter:
+                p.warnings.push_back("Warning: the words hold no filter: " + warning.reason + ".");
+                break;
+            case ExportWarningKind::kMissedTargets:
+                p.warnings.push_back(
+                    FormatText("Warning: in %d-bit words the filter misses its specification: ",
+                               warning.word.wordBits) +
+                    warning.reason + ".");
+                break;
+            case ExportWarningKind::kSaturated:
+                p.warnings.push_back(
+                    FormatText("Warning: %d coefficient%s saturated; fewer fraction bits "
+                               "keep them inside the word.",
+                               warning.saturated, warning.saturated == 1 ? "" : "s"));
+                break;
+        }
     }
     return p;
 }
@@ -167,18 +179,9 @@ std::string ExportSession::StartDirectory() {
 ExportWrite ExportSession::WriteTo(const std::string& path) {
     ExportWrite outcome;
     outcome.path = path;
-    const ExportPreview preview = Preview();
-    if (!preview.refusal.empty()) {
-        outcome.message = preview.refusal;
-        return outcome;
-    }
-    ExportRequest request = Request();
-    request.design = preview.design;
-    const ExportResult result = ExportCoefficients(choices.format, request);
-    if (!result.error.empty()) {
-        outcome.message = result.error;
-        return outcome;
-    }
+    const ExportVerdict verdict = Judge(outcome.message);
+    if (verdict.Refused()) return outcome;
+    const ExportResult result = ExportCoefficients(choices.format, verdict.request);
     FileReplaceFailure failure;
     if (!UsableFilePath(path)) {
         outcome.message = "Could not create the file " + path + ": the name cannot be used.";

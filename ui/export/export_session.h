@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export/coef_export.h"
+#include "workspace/export_guard.h"
 
 namespace ondela {
 
@@ -83,7 +84,11 @@ class ExportSession {
     ExportWrite Export(UserDialogs& dialogs);
 
   private:
-    ExportRequest Request() const;
+    // The word, identifier and options chosen, as the export takes them.
+    ExportRequest Choices() const;
+    // The export of the current filter with the current choices judged; refusal gets the reason
+    // the dialog gives for a refusal, in its words, and is emptied when there is none.
+    ExportVerdict Judge(std::string& refusal);
 
     FilterWorkspace& m_ws;
     std::string m_program;
