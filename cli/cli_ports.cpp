@@ -85,7 +85,6 @@ void CliMainWindow::ShowStoredSpec() {
 
 void CliMainWindow::SetCursorFreq(double hz) {
     m_ws.m_view.cursorHz = hz > 0.0 ? hz : 0.0;
-    m_plotCursorHz = m_ws.m_view.cursorHz;
 }
 
 void CliMainWindow::SelectCoefFormat(int format) {

@@ -123,18 +123,11 @@ class CliMainWindow : public MainWindowPort {
     void ClearAchieved() override;
     void ShowAchieved() override {}
     void Repaint() override {}
-    int PlaceCursorAt(double hz) override {
-        m_plotCursorHz = hz;
-        return 1;
-    }
-    double PlotCursorHz() const override { return m_plotCursorHz; }
-    void SetPlotCursorHz(double hz) override { m_plotCursorHz = hz; }
 
   private:
     FilterWorkspace& m_ws;
     Preferences& m_prefs;
     int m_checkedFormat = -1;  // the checked format radio; -1 none
-    double m_plotCursorHz = 0.0;
 
     // How the fields read what they hold, for completing s.
     FieldReaders Readers(const FilterSpec& s) const;

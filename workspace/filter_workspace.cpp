@@ -232,10 +232,7 @@ double FilterWorkspace::SpecCursorFreq() const {
 void FilterWorkspace::PlaceSpecCursor() {
     const double cursor = SpecCursorFreq();
     m_view.cursorHz = cursor > 0.0 ? cursor : 0.0;
-    if (m_mainWindow) {
-        m_mainWindow->SetCursorFreq(cursor);
-        m_mainWindow->PlaceCursorAt(cursor);
-    }
+    if (m_mainWindow) m_mainWindow->SetCursorFreq(cursor);
 }
 
 bool FilterWorkspace::MeasureCoefs(FilterSpec& spec, const double* coefs, int n, int fmt) {
@@ -279,18 +276,6 @@ FormatOutcome FilterWorkspace::SetFormat(CoefFormat format) {
     outcome.remeasured = true;
     outcome.messages = ShownSince(mark);
     return outcome;
-}
-
-void FilterWorkspace::FitDisplayLimits() {
-    double fitted;
-    if (!m_view.FitUpperLimit(fitted)) return;
-    if (fitted != m_view.UpperLimit() && m_mainWindow) {
-        m_mainWindow->ShowFreqMax(fitted);
-        const double cursor = m_mainWindow->PlotCursorHz();
-        m_mainWindow->SetPlotCursorHz(0.0);
-        m_mainWindow->PlaceCursorAt(cursor);
-    }
-    m_view.SetUpperLimit(fitted);
 }
 
 }  // namespace ondela

@@ -97,10 +97,6 @@ class FilterWorkspace {
     // it (when there is one with a count of coefficients). The taps never change.
     FormatOutcome SetFormat(CoefFormat format);
 
-    // Pulls the upper display frequency of the current scale back to the range the sampling
-    // frequency allows, and re-places the plot cursor when it moved.
-    void FitDisplayLimits();
-
     // The Create command, once the entered specification is the current filter's request as the
     // fields read it (the window reads its fields, the command line its options, through the
     // rules of field_entries.h): clears the coefficients and the achieved values, validates the
@@ -133,7 +129,8 @@ class FilterWorkspace {
     // The frequency the cursor goes with the entered specification: the middle of the band for
     // the band types, else edge 1 (edge 2 when edge 1 is missing).
     double SpecCursorFreq() const;
-    // Puts the cursor there: in the cursor field and on the plot when there is a main window.
+    // Puts the view's cursor there (never below 0) and tells the main window, which shows it in
+    // the cursor field and places it on the plot.
     void PlaceSpecCursor();
 
     // The Analysis command (analysis_command.cpp): reads the editor's text back, decides whether

@@ -1,6 +1,7 @@
-// What the filter workspace needs from the main window and from its response plot: the field
-// displays it refreshes after changing the current filter, the format radio buttons, the Create
-// command, the achieved-values read-outs, repainting, and the plot cursor.
+// What the filter workspace needs from the main window: the field displays it refreshes after
+// changing the current filter, the format radio buttons, the Create command, the achieved-values
+// read-outs and repainting. The plot's cursor is the view's cursor frequency (ViewState), which
+// the workspace sets itself.
 #pragma once
 
 #include "workspace/command_outcome.h"
@@ -18,7 +19,8 @@ class MainWindowPort {
     virtual void SelectFilterType(int type) = 0;
     virtual void ShowEdgeFreq1(double hz) = 0;
     virtual void ShowEdgeFreq2(double hz) = 0;
-    // Stores the cursor frequency in the workspace and shows it in the cursor field.
+    // The workspace placed the view's cursor at hz: the window holds it within the displayed
+    // range, shows it in the cursor field and places it on the plot.
     virtual void SetCursorFreq(double hz) = 0;
     // Display limits of the current frequency scale.
     virtual void ShowFreqMin(double hz) = 0;
@@ -41,13 +43,6 @@ class MainWindowPort {
     virtual void ShowAchieved() = 0;
     // Asks for a full repaint of both plots.
     virtual void Repaint() = 0;
-
-    // The response plot's cursor. PlaceCursorAt moves the plot's cursor column to a frequency
-    // (raised to the displayed lower limit; 0 then, else 1). The plot keeps its own copy of the
-    // cursor frequency, read and written through the other two.
-    virtual int PlaceCursorAt(double hz) = 0;
-    virtual double PlotCursorHz() const = 0;
-    virtual void SetPlotCursorHz(double hz) = 0;
 };
 
 }  // namespace ondela

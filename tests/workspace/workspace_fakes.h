@@ -53,19 +53,8 @@ class FakeMainWindow : public MainWindowPort {
     void ClearAchieved() override { log_.push_back("ClearAchieved"); }
     void ShowAchieved() override { log_.push_back("ShowAchieved"); }
     void Repaint() override { log_.push_back("Repaint"); }
-    int PlaceCursorAt(double hz) override {
-        log_.push_back(FormatText("PlaceCursorAt %g", hz));
-        plotCursorHz = hz;
-        return 1;
-    }
-    double PlotCursorHz() const override { return plotCursorHz; }
-    void SetPlotCursorHz(double hz) override {
-        log_.push_back(FormatText("SetPlotCursorHz %g", hz));
-        plotCursorHz = hz;
-    }
 
     int checkedRadio = -1;
-    double plotCursorHz = 0.0;
 
   private:
     EventLog& log_;

@@ -15,7 +15,6 @@
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_window_presenter.h"
 #include "ui/plot/plot_text.h"
-#include "ui/plot/response_plot.h"
 #include "workspace/display_numbers.h"
 #include "workspace/field_entries.h"
 #include "workspace/filter_workspace.h"
@@ -248,7 +247,7 @@ void MainWindowPresenter::RefreshFields() {
     SelectCoefFormat(m_ws.Current().format);
     const double cursor = m_ws.SpecCursorFreq();
     view.cursorHz = cursor;
-    SetCursorFreq(cursor);
+    ShowCursorFreq(cursor);
     m_lastF2 = 0.0;
 }
 
@@ -379,7 +378,7 @@ void MainWindowPresenter::SwitchFreqScale(bool toLog) {
         m_ws.m_prefs->SetUnsigned(setting::kLogFreqScale, toLog);
     ShowFreqMax(view.UpperLimit());
     ShowFreqMin(view.LowerLimit());
-    PlaceCursorAt(m_graph.m_cursorHz);
+    PlaceCursorAt(view.cursorHz);
 }
 
 // ---- spins ----
@@ -421,22 +420,26 @@ void MainWindowPresenter::OnSpin(int id, bool up) {
             next = std::max(std::min(up ? r + step : r - step, view.nyquist), 0.0);
         }
         view.cursorHz = next;
-        SetCursorFreq(next);
+        ShowCursorFreq(next);
         PlaceCursorAt(next);
         return;
     } else {
         return;
     }
-    PlaceCursorAt(m_graph.m_cursorHz);
+    PlaceCursorAt(view.cursorHz);
     Repaint();
 }
 
 // ---- cursor field and coefficient format ----
 
 void MainWindowPresenter::SetCursorFreq(double hz) {
+    ShowCursorFreq(hz);
+    PlaceCursorAt(hz);
+}
+
+void MainWindowPresenter::ShowCursorFreq(double hz) {
     const double v = m_ws.m_view.CursorWithinRange(hz);
     m_ws.m_view.cursorHz = v;
-    m_graph.m_cursorHz = v;
     m_controls.SetText(ctl::kCursorField, FormatFreqField(v));
     Repaint();
 }
@@ -444,7 +447,7 @@ void MainWindowPresenter::SetCursorFreq(double hz) {
 double MainWindowPresenter::ReadCursorField() {
     double v = ViewState::CursorWithinRate(ReadField(ctl::kCursorField), m_ws.Current().request.fs);
     v = std::max(v, ReadFreqMin());
-    SetCursorFreq(v);
+    ShowCursorFreq(v);
     return v;
 }
 

@@ -10,7 +10,6 @@
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/shell_services.h"
 #include "ui/plot/plot_text.h"
-#include "ui/plot/response_plot.h"
 #include "workspace/editor_port.h"
 #include "workspace/filter_workspace.h"
 #include "workspace/user_dialogs.h"

@@ -85,15 +85,23 @@ class MainWindowPresenter : public MainWindowPort {
     double ReadFreqMax();
     void CapDisplayMaxima();
     void SwitchFreqScale(bool toLog);
+    // The workspace placed the view's cursor at hz (a design, a Load, an Analysis): shown in the
+    // cursor field (ShowCursorFreq) and placed on the plot (PlaceCursorAt).
     void SetCursorFreq(double hz) override;
+    // The cursor at hz held within the displayed range (ViewState::CursorWithinRange), shown in
+    // the cursor field, and the plots repainted.
+    void ShowCursorFreq(double hz);
     double ReadCursorField();
     void SelectCoefFormat(int format) override;
     int ReadCoefFormatRadios() override;
 
-    // ---- the response plot's cursor and the pointer (dialog_pointer.cpp) ----
-    int PlaceCursorAt(double hz) override;
-    double PlotCursorHz() const override;
-    void SetPlotCursorHz(double hz) override;
+    // ---- the plots, their cursor and the pointer (dialog_pointer.cpp) ----
+    // Paints both plots over the view and shows what the paint changed there: the display
+    // limits in their fields, and a paint once more after an upper limit was pulled back.
+    void PaintPlots();
+    // Places the view's cursor at hz raised to the displayed lower limit (then 0, else 1), moves
+    // the plot's cursor column there, and asks for a repaint. The cursor field is left as it is.
+    int PlaceCursorAt(double hz);
     // Left button pressed, pointer moved, left button released; (x, y) in client coordinates.
     void PressAt(int x, int y);
     void MoveTo(int x, int y);
