@@ -25,7 +25,6 @@ OndelaApp::OndelaApp(AppEnvironment env)
       m_dialogs(m_env.dialogs ? *m_env.dialogs : static_cast<UserDialogs&>(m_qtDialogs)),
       m_store(UserStore(std::move(m_env.store))),
       m_prefs(m_store.get()),
-      m_graph(m_ws),
       m_shell(m_dialogs, m_ws),
       m_editor(&m_dialogs, &m_editorPrinters, this) {
     m_ws.m_engine = &m_engine;
@@ -36,7 +35,6 @@ OndelaApp::OndelaApp(AppEnvironment env)
 OndelaApp::~OndelaApp() {
     m_qtDialogs.SetBeforeMessage(nullptr);
     m_mainWindow.reset();
-    m_ws.m_mainWindow = nullptr;
 }
 
 void OndelaApp::Pause(int ms) {

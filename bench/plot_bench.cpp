@@ -46,10 +46,10 @@ void BM_PaintPlots(benchmark::State& state) {
     FilterWorkspace ws;
     LoadLowPass(ws, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     ws.m_view.logScale = static_cast<int>(state.range(2));
-    ResponsePlot plot(ws);
-    plot.m_cursorHz = 3000.0;
+    ResponsePlot plot;
+    ws.m_view.cursorHz = 3000.0;
     for (auto _ : state) {
-        plot.PaintPlots(true);
+        plot.PaintPlots(ws.m_view, ws.Current(), true);
         benchmark::DoNotOptimize(plot.ResponseImage().constBits());
     }
 }

@@ -16,7 +16,6 @@
 #include "numbers/number_text.h"
 #include "ui/plot/response_plot.h"
 #include "workspace/export_summary.h"
-#include "workspace/main_window_port.h"
 
 namespace ondela::cli {
 
@@ -25,9 +24,6 @@ namespace {
 constexpr const char* kUsage =
     "ondela-cli plot FILE --output PICTURE.png [--log] [--fmin HZ] [--fmax HZ] [--cursor HZ] "
     "[--format FORMAT | --word-bits W [--frac-bits F] [--rounding nearest|floor]]";
-// A paint can ask for another one (an upper limit pulled back to the sampling frequency); the
-// window would run it at once, and so does the command, a few times at most.
-constexpr int kMaxPaints = 3;
 
 int UsageError(const Console& console, const std::string& what) {
     PrintLine(console.err, "ondela-cli plot: " + what);
@@ -105,35 +101,11 @@ std::optional<double> FrequencyOption(const QCommandLineParser& parser, const ch
     return value;
 }
 
-// The main window as the picture needs it: the plot's cursor operations go to the plot, and a
-// repaint that a paint asks for is remembered so that it can be carried out.
-class PlotWindow : public MainWindowPort {
-  public:
-    PlotWindow(FilterWorkspace& ws, ResponsePlot& plot) : m_ws(ws), m_plot(plot) {}
-
-    // The cursor field's rule: never below 0 nor below the displayed lower limit.
-    void SetCursorFreq(double hz) override {
-        const double v = m_ws.m_view.CursorWithinRange(hz);
-        m_ws.m_view.cursorHz = v;
-        m_plot.m_cursorHz = v;
-        repaintAsked = true;
-    }
-    void Repaint() override { repaintAsked = true; }
-    void ShowFreqMin(double) override {}
-    void ShowFreqMax(double) override {}
-    int PlaceCursorAt(double hz) override { return m_plot.PlaceCursorAt(hz); }
-    double PlotCursorHz() const override { return m_plot.m_cursorHz; }
-    void SetPlotCursorHz(double hz) override { m_plot.m_cursorHz = hz; }
-
-    bool repaintAsked = false;
-
-  private:
-    FilterWorkspace& m_ws;
-    ResponsePlot& m_plot;
-};
-
 // The display limits a Create sets for the filter's sampling frequency, then the ones asked
 // for, with the window's limits. false (message printed) when the linear range is empty.
+// A logarithmic upper limit beyond the sampling frequency is fitted to its cap at once
+// (ViewState::FitRangeToRate), as the window's paint fits it for the paint that follows: one
+// paint then draws the picture.
 bool SetDisplayLimits(FilterWorkspace& ws, const PlotRequest& request, const Console& console) {
     ViewState& view = ws.m_view;
     view.SetRate(ws.Current().achieved.fs);
@@ -158,6 +130,7 @@ bool SetDisplayLimits(FilterWorkspace& ws, const PlotRequest& request, const Con
         }
         view.linFMin = x;
     }
+    if (view.logScale) view.FitRangeToRate();
     return true;
 }
 
@@ -218,9 +191,6 @@ int PlotCommand::Run() {
 
     CliDesigner designer(console.err);
     FilterWorkspace& ws = *designer.ws;
-    ResponsePlot plot(ws);
-    PlotWindow window(ws, plot);
-    ws.m_mainWindow = &window;
     ws.m_view.logScale = request->logScale ? 1 : 0;
     ws.SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
 
@@ -246,15 +216,10 @@ int PlotCommand::Run() {
         if (q.words.saturated > 0) ws.ShowMessage(SaturationText(q.words));
     }
     if (!SetDisplayLimits(ws, *request, console)) return kExitUsage;
-    const double cursor = CursorFromField(ws, request->cursor.value_or(ws.m_view.cursorHz));
-    window.SetCursorFreq(cursor);
-    plot.PlaceCursorAt(cursor);
+    ws.m_view.PlaceCursor(CursorFromField(ws, request->cursor.value_or(ws.m_view.cursorHz)));
 
-    for (int paint = 0; paint < kMaxPaints; ++paint) {
-        window.repaintAsked = false;
-        plot.PaintPlots(true);
-        if (!window.repaintAsked) break;
-    }
+    ResponsePlot plot;
+    plot.PaintPlots(ws.m_view, ws.Current(), true);
     const std::string bytes = PictureBytes(plot);
     if (bytes.empty()) {
         PrintLine(console.err, "ondela-cli plot: the picture could not be encoded");

@@ -11,7 +11,6 @@
 #include "settings/preferences.h"
 #include "settings/setting_keys.h"
 #include "workspace/editor_port.h"
-#include "workspace/main_window_port.h"
 #include "workspace/missing_entries.h"
 #include "workspace/request_check.h"
 #include "workspace/user_dialogs.h"
@@ -339,18 +338,6 @@ FormatOutcome FilterWorkspace::SetFormat(CoefFormat format) {
     outcome.messages = ShownSince(mark);
     outcome.display = DisplaySince(displayMark);
     return outcome;
-}
-
-void FilterWorkspace::FitDisplayLimits() {
-    double fitted;
-    if (!m_view.FitUpperLimit(fitted)) return;
-    if (fitted != m_view.UpperLimit() && m_mainWindow) {
-        m_mainWindow->ShowFreqMax(fitted);
-        const double cursor = m_mainWindow->PlotCursorHz();
-        m_mainWindow->SetPlotCursorHz(0.0);
-        m_mainWindow->PlaceCursorAt(cursor);
-    }
-    m_view.SetUpperLimit(fitted);
 }
 
 }  // namespace ondela

@@ -37,7 +37,6 @@ namespace ondela {
 class Preferences;
 class DesignEngine;
 class EditorPort;
-class MainWindowPort;
 class UserDialogs;
 
 constexpr const char* kAppTitle = "Ondela";
@@ -98,10 +97,6 @@ class FilterWorkspace {
     // Makes format the coefficient format, stores it, and measures the current filter again in
     // it (when there is one with a count of coefficients). The taps never change.
     FormatOutcome SetFormat(CoefFormat format);
-
-    // Pulls the upper display frequency of the current scale back to the range the sampling
-    // frequency allows, and re-places the plot cursor when it moved.
-    void FitDisplayLimits();
 
     // What the specification fields show: set by the front end before a command that may complete
     // a request from them (Load, Analysis, a Create whose entries were corrected), and what they
@@ -267,9 +262,6 @@ class FilterWorkspace {
     std::string m_filePath;  // full path of the file last chosen for Load
 
     // ---- collaborators, owned by the application ----
-    // The response plot's view as the window shows it, while the main window exists: the plot's
-    // preparation and FitDisplayLimits tell it of the limits and the cursor they move.
-    MainWindowPort* m_mainWindow = nullptr;
     EditorPort* m_editor = nullptr;
     UserDialogs* m_dialogs = nullptr;
     DesignEngine* m_engine = nullptr;

@@ -61,6 +61,15 @@ bool ViewState::FitUpperLimit(double& fitted) const {
     return true;
 }
 
+bool ViewState::FitRangeToRate() {
+    double fitted;
+    if (!FitUpperLimit(fitted) || fitted == UpperLimit()) return false;
+    SetUpperLimit(fitted);
+    if (logScale) FollowLogMax();
+    PlaceCursor(cursorHz);
+    return true;
+}
+
 double ViewState::TypedLinearMin(double hz) const {
     return hz < kSmallestShown || hz < linFMax / 1000.0 ? 0.0 : hz;
 }
@@ -77,6 +86,13 @@ double ViewState::CursorWithinRate(double hz, double fs) {
 
 double ViewState::CursorWithinRange(double hz) const {
     return std::max(std::max(hz, 0.0), LowerLimit());
+}
+
+bool ViewState::PlaceCursor(double hz) {
+    const double lower = LowerLimit();
+    const bool within = hz >= lower;
+    cursorHz = within ? hz : lower;
+    return within;
 }
 
 }  // namespace ondela

@@ -1,7 +1,8 @@
 // What the plots show of the current filter: the scale of the frequency axis, the display limits
 // of both scales, the level axis and the cursor frequency. One value, held by the workspace; the
 // window's fields, the command line's plot and the plot's preparation change it through the
-// operations below, and the drawing of the plots only reads it.
+// operations below, and the drawing of the plots only reads it. The cursor frequency is kept
+// here only: the plot derives its cursor's column from it.
 //
 // Each scale keeps its own limits, so switching scales restores what the other one showed. The
 // linear axis may start anywhere below its upper limit; the logarithmic axis always spans three
@@ -28,7 +29,7 @@ struct ViewState {
     double logFMax = 0.0;
     double dbTop = 0.0;
     double dbBottom = -120.0;
-    double cursorHz = 0.0;   // the cursor frequency as the cursor field last gave it
+    double cursorHz = 0.0;   // the cursor frequency, where the plot draws the cursor
     int32_t logScale = 0;    // the frequency axis is logarithmic
     int32_t keepLimits = 0;  // the limits were set by a successful design and survive the next
 
@@ -66,6 +67,10 @@ struct ViewState {
     // of it), the cap it is pulled back to, into fitted; false when it is not beyond (or there is
     // no rate) and stays.
     bool FitUpperLimit(double& fitted) const;
+    // The upper limit of the scale shown pulled back to that cap (FitUpperLimit), the
+    // logarithmic lower limit following it, and the cursor placed again within the new range
+    // (PlaceCursor); true when the limit changed.
+    bool FitRangeToRate();
 
     // A typed lower limit of the linear axis: 0 below the smallest shown frequency or a
     // thousandth of the upper limit.
@@ -75,6 +80,9 @@ struct ViewState {
 
     // A cursor frequency as the cursor field takes it: never below 0 nor below the lower limit.
     double CursorWithinRange(double hz) const;
+    // Puts the cursor at hz, raised to the lower limit of the scale shown (also when hz is not a
+    // number); false when it had to be raised.
+    bool PlaceCursor(double hz);
     // A typed cursor frequency: not negative, and at most half the sampling frequency fs when
     // there is one.
     static double CursorWithinRate(double hz, double fs);

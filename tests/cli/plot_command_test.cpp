@@ -89,6 +89,9 @@ TEST(PlotCommandTest, OptionsChangeWhatIsShown) {
     const QImage log = plot("log.png", {"--log", "--cursor", "3000"});
     EXPECT_EQ(log.pixel(633, 200), kCursor);
     EXPECT_FALSE(SameRows(base, log, 0, kResponseHeight));
+    // An upper limit between the sampling frequency and its cap shows the capped range, as the
+    // window shows it once its paint has pulled the limit there.
+    EXPECT_EQ(plot("log49k.png", {"--log", "--cursor", "3000", "--fmax", "49000"}), log);
 }
 
 TEST(PlotCommandTest, RefusalsWriteNoPicture) {

@@ -62,7 +62,7 @@ class MainDialogTest : public ::testing::Test {
     Preferences prefs{&store};
     DesignEngine engine;
     FilterWorkspace ws;
-    ResponsePlot graph{ws};
+    ResponsePlot graph;
     testing::EventLog log;
     testing::RecordingDialogs dialogs{log};
     testing::FakeShell shell;
@@ -185,7 +185,7 @@ struct WindowOverUserSettings {
     Preferences prefs{&store};
     DesignEngine engine;
     FilterWorkspace ws;
-    ResponsePlot graph{ws};
+    ResponsePlot graph;
     std::unique_ptr<MainDialog> dialog;
 };
 

@@ -42,7 +42,7 @@ class MainWindowTest : public ::testing::Test {
 
     void Start() {
         dlg.Start(kRespRect);
-        graph.PaintPlots(dlg.CurvesShown());
+        dlg.PaintPlots();
     }
     void Type(int id, const std::string& text) { controls.text[id] = text; }
     std::string Shown(int id) { return controls.GetText(id); }
@@ -61,7 +61,7 @@ class MainWindowTest : public ::testing::Test {
     Preferences prefs{&store};
     DesignEngine engine;
     FilterWorkspace ws;
-    ResponsePlot graph{ws};
+    ResponsePlot graph;
     FakeControls controls;
     FakeShell shell;
     EventLog log;
@@ -96,7 +96,6 @@ TEST_F(MainWindowTest, FirstStartWithAnEmptyStore) {
     }
     EXPECT_FALSE(dlg.CurvesShown());
     EXPECT_EQ(controls.caption, "Ondela 1.21");
-    EXPECT_EQ(ws.m_mainWindow, &dlg);
 }
 
 TEST_F(MainWindowTest, TypeRadiosRestoreEdge2AndSetUpTheHalfBand) {
@@ -196,7 +195,6 @@ TEST_F(MainWindowTest, SpinsStepAlongTheirLadders) {
         Type(ctl::kCursorField, c.from);
         dlg.OnSpin(ctl::kCursorSpin, c.up);
         EXPECT_EQ(ws.m_view.cursorHz, c.to) << c.from;
-        EXPECT_EQ(graph.m_cursorHz, c.to) << c.from;
     }
 }
 
@@ -222,7 +220,29 @@ TEST_F(MainWindowTest, LogScaleLimitsAndTheCursorAcrossAScaleSwitch) {
     Click(ctl::kScaleLin);  // each scale kept its own limits
     EXPECT_EQ(Shown(ctl::kFreqMax), "30 kHz");
     EXPECT_EQ(Shown(ctl::kFreqMin), "0 Hz");
-    EXPECT_EQ(graph.m_cursorHz, 10000.0);
+    EXPECT_EQ(ws.m_view.cursorHz, 10000.0);
+}
+
+TEST_F(MainWindowTest, APaintThatPullsTheUpperLimitBackShowsTheLimitsAndPaintsAgain) {
+    Start();
+    Click(ctl::kScaleLog);
+    dlg.CreateFilter();
+    dlg.PaintPlots();
+    // An upper limit beyond the sampling frequency of 48 kHz, the lower one following it.
+    ws.m_view.logFMax = 100000.0;
+    ws.m_view.logFMin = 100.0;
+    Type(ctl::kFreqMax, "100 kHz");
+    Type(ctl::kFreqMin, "100 Hz");
+    const int posted = controls.repaintsPosted;
+    dlg.PaintPlots();
+    EXPECT_EQ(ws.m_view.logFMax, 50000.0);
+    EXPECT_EQ(ws.m_view.logFMin, 50.0);
+    EXPECT_EQ(Shown(ctl::kFreqMax), "50 kHz");
+    EXPECT_EQ(Shown(ctl::kFreqMin), "50 Hz");
+    EXPECT_EQ(ws.m_view.cursorHz, 10000.0);
+    EXPECT_EQ(controls.repaintsPosted, posted + 1);  // this paint's frame showed the old range
+    dlg.PaintPlots();
+    EXPECT_EQ(controls.repaintsPosted, posted + 1);
 }
 
 TEST_F(MainWindowTest, EnterInTheCursorFieldMovesTheCursorOrLeavesEnterToCreate) {
@@ -231,7 +251,6 @@ TEST_F(MainWindowTest, EnterInTheCursorFieldMovesTheCursorOrLeavesEnterToCreate)
     Type(ctl::kCursorField, "5 kHz");
     EXPECT_TRUE(dlg.OnEnterInCursorField());
     EXPECT_EQ(ws.m_view.cursorHz, 5000.0);
-    EXPECT_EQ(graph.m_cursorHz, 5000.0);
     EXPECT_EQ(Shown(ctl::kCursorField), "5000 Hz");
     Type(ctl::kCursorField, "90000");  // beyond Nyquist
     EXPECT_TRUE(dlg.OnEnterInCursorField());
@@ -357,7 +376,7 @@ TEST_F(MainWindowTest, AbsurdNumbersEndWithAMessageNotAHang) {
         dlg.CreateFilter();
         EXPECT_FALSE(Messages().empty()) << fs;
         EXPECT_FALSE(ws.Current().valid) << fs;
-        graph.PaintPlots(dlg.CurvesShown());
+        dlg.PaintPlots();
     }
 }
 
@@ -554,17 +573,17 @@ TEST_F(MainWindowTest, PrintHelpAndAbout) {
 
 TEST_F(MainWindowTest, PressWithoutAFilterOnlyStartsHolding) {
     Start();
-    const double before = graph.m_cursorHz;
+    const double before = ws.m_view.cursorHz;
     dlg.PressAt(kRespRect.left + 300, kRespRect.top + 100);
     EXPECT_TRUE(dlg.Dragging());
     EXPECT_EQ(dlg.Pointer(), PointerShape::Arrow);
-    EXPECT_EQ(graph.m_cursorHz, before);
+    EXPECT_EQ(ws.m_view.cursorHz, before);
 }
 
 TEST_F(MainWindowTest, DraggingMovesTheCursorWithTheDualPointer) {
     Start();
     dlg.CreateFilter();
-    graph.PaintPlots(true);
+    dlg.PaintPlots();
     const int y = kRespRect.top + 100;
 
     dlg.PressAt(kRespRect.left + 540, y);
@@ -592,7 +611,7 @@ TEST_F(MainWindowTest, DraggingLeftOfTheLowerLimitPinsTheCursorThere) {
     dlg.CreateFilter();
     dlg.OnSpin(ctl::kFreqMinSpin, true);
     dlg.OnSpin(ctl::kFreqMinSpin, true);  // f. min 200 Hz
-    graph.PaintPlots(true);
+    dlg.PaintPlots();
     // Columns count from 0 Hz, so the pointer's column within the plot is shifted by f. min.
     dlg.PressAt(kRespRect.left + 30, kRespRect.top + 50);
     EXPECT_EQ(dlg.Pointer(), PointerShape::Arrow);
@@ -603,7 +622,7 @@ TEST_F(MainWindowTest, LogDragRoundsToThreeDigits) {
     Start();
     Click(ctl::kScaleLog);
     dlg.CreateFilter();
-    graph.PaintPlots(true);
+    dlg.PaintPlots();
     dlg.PressAt(kRespRect.left + 400, kRespRect.top + 50);
     EXPECT_EQ(dlg.Pointer(), PointerShape::DualArrow);
     const double f = ws.m_view.cursorHz;

@@ -49,7 +49,7 @@ struct WindowRig {
     Preferences prefs{&store};
     DesignEngine engine;
     FilterWorkspace ws;
-    ResponsePlot graph{ws};
+    ResponsePlot graph;
     FakeControls controls;
     EventLog log;
     FakeEditor editor{log};

@@ -16,7 +16,6 @@
 
 #include "numbers/number_text.h"
 #include "workspace/filter_workspace.h"
-#include "workspace/main_window_port.h"
 
 namespace ondela {
 namespace {
@@ -30,37 +29,8 @@ constexpr QRgb kCursor = qRgb(0, 192, 255);
 constexpr QRgb kCurve = qRgb(255, 0, 0);
 constexpr QRgb kReadout = qRgb(0, 0, 240);
 
-// The window as the plot sees it: the cursor operations go to the plot, the rest is recorded.
-class PlotWindow : public MainWindowPort {
-  public:
-    PlotWindow(FilterWorkspace& ws, ResponsePlot& plot) : m_ws(ws), m_plot(plot) {}
-    void SetCursorFreq(double hz) override {
-        calls.push_back(FormatText("SetCursorFreq %g", hz));
-        m_ws.m_view.cursorHz = hz;
-        m_plot.m_cursorHz = hz;
-    }
-    void ShowFreqMin(double hz) override { calls.push_back(FormatText("ShowFreqMin %g", hz)); }
-    void ShowFreqMax(double hz) override { calls.push_back(FormatText("ShowFreqMax %g", hz)); }
-    void Repaint() override { ++repaints; }
-    int PlaceCursorAt(double hz) override {
-        calls.push_back(FormatText("PlaceCursorAt %g", hz));
-        return m_plot.PlaceCursorAt(hz);
-    }
-    double PlotCursorHz() const override { return m_plot.m_cursorHz; }
-    void SetPlotCursorHz(double hz) override { m_plot.m_cursorHz = hz; }
-
-    std::vector<std::string> calls;
-    int repaints = 0;
-
-  private:
-    FilterWorkspace& m_ws;
-    ResponsePlot& m_plot;
-};
-
 class GraphicalTest : public ::testing::Test {
   protected:
-    GraphicalTest() { ws.m_mainWindow = &window; }
-
     // A windowed-sinc low pass (Blackman window) of n coefficients with its edge at fc, held as
     // a designed filter with the display limits a Create sets.
     void LoadLowPass(int n = 101, double fs = 48000.0, double fc = 6000.0) {
@@ -87,7 +57,9 @@ class GraphicalTest : public ::testing::Test {
         ws.m_view.logFMin = ws.m_view.logFMax / 1000.0;
     }
 
-    void Paint(bool curves = true) { plot.PaintPlots(curves); }
+    PlotChanges Paint(bool curves = true) {
+        return plot.PaintPlots(ws.m_view, ws.Current(), curves);
+    }
     const QImage& Resp() const { return plot.ResponseImage(); }
     const QImage& Coef() const { return plot.CoefImage(); }
 
@@ -110,8 +82,7 @@ class GraphicalTest : public ::testing::Test {
     }
 
     FilterWorkspace ws;
-    ResponsePlot plot{ws};
-    PlotWindow window{ws, plot};
+    ResponsePlot plot;
 };
 
 TEST_F(GraphicalTest, LabelFontIsFixedPitchSixPixelsWide) {
@@ -216,7 +187,7 @@ TEST_F(GraphicalTest, LogFrameTicksAndTheRangeOfThisPaint) {
     ws.m_view.logScale = 1;
     ws.m_view.logFMax = 24000.0;  // 24 .. 24000 Hz
     ws.m_view.logFMin = 24.0;
-    Paint(false);
+    EXPECT_EQ(Paint(false), PlotChanges{});
     const QImage& r = Resp();
     const int h = kResponsePlotHeight;
     for (const int x : {40, 373, 707, 1040}) {
@@ -228,17 +199,24 @@ TEST_F(GraphicalTest, LogFrameTicksAndTheRangeOfThisPaint) {
     EXPECT_EQ(r.pixel(141, 102), kBackground);
     EXPECT_EQ(r.pixel(373, 102), kMajor);
     EXPECT_EQ(r.pixel(40, 102), kBlack);  // the first decade is the axis
-    EXPECT_TRUE(window.calls.empty());
 
     // An upper limit beyond the sampling frequency is pulled back for the next paint; this one
-    // still shows the old range.
+    // still shows the old range, and its lower limit.
     ws.m_view.logFMax = 100000.0;
     ws.m_view.logFMin = 100.0;
-    window.calls.clear();
-    Paint(false);
+    const PlotChanges changes = Paint(false);
     EXPECT_EQ(ws.m_view.logFMax, 30000.0);
     EXPECT_EQ(ws.m_view.logFMin, 100.0);
-    EXPECT_EQ(window.calls.front(), "ShowFreqMax 30000");
+    EXPECT_TRUE(changes.upperLimit);
+    EXPECT_TRUE(changes.lowerLimit);
+    // The next paint shows the range pulled back, 30 .. 30000 Hz, and the one after it the same.
+    const QImage oldRange = Resp();
+    EXPECT_TRUE(Paint(false).lowerLimit);
+    EXPECT_EQ(ws.m_view.logFMin, 30.0);
+    EXPECT_NE(Resp(), oldRange);
+    const QImage pulledBack = Resp();
+    EXPECT_EQ(Paint(false), PlotChanges{});
+    EXPECT_EQ(Resp(), pulledBack);
 }
 
 TEST_F(GraphicalTest, ResponseCurveStopsBeforeNyquistAndHoldsLowLevelsOnTheAxis) {
@@ -265,7 +243,7 @@ TEST_F(GraphicalTest, FormatSwitchChangesTheCurve) {
     Paint();
     const auto flt64 = Pixels(Resp(), kCurve);
     ws.m_current.format = INT16;
-    plot.m_cursorHz = 3000.0;
+    ws.m_view.cursorHz = 3000.0;
     Paint();
     EXPECT_NE(Pixels(Resp(), kCurve), flt64);
     // The level read out is that of the quantised coefficients.
@@ -277,7 +255,7 @@ TEST_F(GraphicalTest, FormatSwitchChangesTheCurve) {
 
 TEST_F(GraphicalTest, CursorLinesAndReadout) {
     LoadLowPass();
-    plot.m_cursorHz = 3000.0;
+    ws.m_view.cursorHz = 3000.0;
     Paint();
     const QImage& r = Resp();
     const int h = kResponsePlotHeight;
@@ -292,7 +270,7 @@ TEST_F(GraphicalTest, CursorLinesAndReadout) {
 
     // In the stop band with the bottom at -40 dB the level lies below the axis: no cursor.
     ws.m_view.dbBottom = -40.0;
-    plot.m_cursorHz = 15000.0;
+    ws.m_view.cursorHz = 15000.0;
     Paint();
     EXPECT_EQ(CountAll(Resp(), kCursor), 0);
     EXPECT_EQ(CountAll(Resp(), kReadout), 0);
@@ -301,7 +279,7 @@ TEST_F(GraphicalTest, CursorLinesAndReadout) {
 
 TEST_F(GraphicalTest, CursorBelowTheLowerLimitKeepsItsColumn) {
     LoadLowPass();
-    plot.m_cursorHz = 3000.0;
+    ws.m_view.cursorHz = 3000.0;
     Paint();
     ASSERT_EQ(plot.m_cursorX, 140);
     ws.m_view.linFMin = 6000.0;
@@ -317,15 +295,13 @@ TEST_F(GraphicalTest, CursorBelowTheLowerLimitKeepsItsColumn) {
 TEST_F(GraphicalTest, LogCursorIsRaisedToTheLowerLimit) {
     LoadLowPass();  // log limits 50 .. 50000
     ws.m_view.logScale = 1;
-    plot.m_cursorHz = 10.0;
     ws.m_view.cursorHz = 10.0;
-    Paint();
-    EXPECT_EQ(plot.m_cursorHz, 50.0);
+    EXPECT_TRUE(Paint().cursorMoved);
     EXPECT_EQ(ws.m_view.cursorHz, 50.0);
     EXPECT_EQ(plot.m_cursorX, 40);
     // 500 Hz: one decade up.
-    plot.m_cursorHz = 500.0;
-    Paint();
+    ws.m_view.cursorHz = 500.0;
+    EXPECT_FALSE(Paint().cursorMoved);
     EXPECT_EQ(plot.m_cursorX, 373);
     EXPECT_EQ(Resp().pixel(373, 200), kCursor);
     EXPECT_GT(CountAll(Resp(), kCurve), 1000);
@@ -377,7 +353,8 @@ TEST_F(GraphicalTest, OddCountsAndLimitsStayWithinTheArraysAndTheArea) {
     ws.m_view.logScale = 1;
     Paint();
     EXPECT_EQ(CountAll(Resp(), kCurve), 0);
-    EXPECT_EQ(plot.PlaceCursorAt(100.0), 1);
+    EXPECT_TRUE(ws.m_view.PlaceCursor(100.0));
+    plot.PlaceCursorColumn(ws.m_view);
     EXPECT_EQ(plot.m_cursorX, 40);
 
     // Counts beyond the coefficient array are held to it.
@@ -435,31 +412,26 @@ void SetView(FilterWorkspace& ws, ResponsePlot& plot, const ViewCase& c) {
     ws.m_view.logFMax = c.logFMax;
     ws.m_view.logFMin = c.logFMax / 1000.0;
     ws.m_view.dbBottom = c.dbBottom;
-    ws.m_view.cursorHz = 0.0;
+    ws.m_view.cursorHz = c.cursorHz;
     ws.m_current.format = static_cast<CoefFormat>(c.format);
-    plot.m_cursorHz = c.cursorHz;
     plot.m_cursorX = -1;
 }
 
-TEST_F(GraphicalTest, DrawingReadsTheViewAndNeverCallsTheWindow) {
+TEST_F(GraphicalTest, DrawingOnlyReadsTheView) {
     for (const ViewCase& c : kViewCases) {
         SCOPED_TRACE(c.name);
         LoadLowPass();
         SetView(ws, plot, c);
-        plot.PrepareView(c.curves);
+        plot.PrepareView(ws.m_view, ws.Current(), c.curves);
         const ViewState prepared = ws.m_view;
-        const double cursor = plot.m_cursorHz;
-        window.calls.clear();
-        window.repaints = 0;
-        plot.DrawPlots();
+        const int cursorX = plot.m_cursorX;
+        plot.DrawPlots(ws.m_view, ws.Current());
         EXPECT_EQ(ws.m_view, prepared);
-        EXPECT_EQ(plot.m_cursorHz, cursor);
-        EXPECT_TRUE(window.calls.empty());
-        EXPECT_EQ(window.repaints, 0);
+        EXPECT_EQ(plot.m_cursorX, cursorX);
         // Drawing the same view again gives the same pictures.
         const QImage response = Resp();
         const QImage coefs = Coef();
-        plot.DrawPlots();
+        plot.DrawPlots(ws.m_view, ws.Current());
         EXPECT_EQ(Resp(), response);
         EXPECT_EQ(Coef(), coefs);
     }
@@ -472,116 +444,112 @@ TEST_F(GraphicalTest, PaintingTwiceInARowChangesNothingTheSecondTime) {
         SetView(ws, plot, c);
         // As the window does: a paint that pulled a limit back asks for another one.
         for (int paint = 0; paint < 3; ++paint) {
-            window.repaints = 0;
-            Paint(c.curves);
-            if (window.repaints == 0) break;
+            if (!Paint(c.curves).upperLimit) break;
         }
         const ViewState painted = ws.m_view;
-        const double cursor = plot.m_cursorHz;
         const int cursorX = plot.m_cursorX;
-        window.calls.clear();
-        window.repaints = 0;
-        Paint(c.curves);
+        const QImage response = Resp();
+        EXPECT_EQ(Paint(c.curves), PlotChanges{});
         EXPECT_EQ(ws.m_view, painted);
-        EXPECT_EQ(plot.m_cursorHz, cursor);
         EXPECT_EQ(plot.m_cursorX, cursorX);
-        EXPECT_TRUE(window.calls.empty());
-        EXPECT_EQ(window.repaints, 0);
+        EXPECT_EQ(Resp(), response);
     }
 }
 
 TEST_F(GraphicalTest, PreparingTheViewForTheCursorItDraws) {
-    // A cursor that is drawn becomes the view's cursor frequency; one below the level axis
-    // does not; the logarithmic curve raises a cursor below its lower limit.
+    // The view's cursor is drawn where it is, or not at all below the level axis and from the
+    // Nyquist frequency up; the logarithmic curve raises a cursor below its lower limit.
     struct Case {
         const char* name;
         bool log;
         double cursorHz;
         double dbBottom;
         double viewCursor;
+        bool drawn;
     };
     const Case cases[] = {
-        {"drawn", false, 3000.0, -120.0, 3000.0},
-        {"below the level axis", false, 15000.0, -40.0, 0.0},
-        {"beyond the Nyquist frequency", false, 25000.0, -120.0, 0.0},
-        {"raised to the lower limit", true, 10.0, -120.0, 50.0},
+        {"drawn", false, 3000.0, -120.0, 3000.0, true},
+        {"below the level axis", false, 15000.0, -40.0, 15000.0, false},
+        {"beyond the Nyquist frequency", false, 25000.0, -120.0, 25000.0, false},
+        {"raised to the lower limit", true, 10.0, -120.0, 50.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadLowPass();
         ws.m_view.logScale = c.log;
         ws.m_view.dbBottom = c.dbBottom;
-        ws.m_view.cursorHz = 0.0;
-        plot.m_cursorHz = c.cursorHz;
-        plot.PrepareView(true);
+        ws.m_view.cursorHz = c.cursorHz;
+        EXPECT_EQ(Paint().cursorMoved, c.cursorHz != c.viewCursor);
         EXPECT_EQ(ws.m_view.cursorHz, c.viewCursor);
+        EXPECT_EQ(CountAll(Resp(), kCursor) > 0, c.drawn);
+        EXPECT_EQ(CountAll(Resp(), kReadout) > 0, c.drawn);
     }
 }
 
 TEST_F(GraphicalTest, DragCursorToAColumn) {
     LoadLowPass();
     Paint();  // 30 Hz per column
-    plot.m_cursorHz = 3000.0;
+    ws.m_view.cursorHz = 3000.0;
     plot.m_cursorX = 140;
     struct DragCase {
         int column;
-        int result;
+        CursorDrag drag;
         int cursorX;
         double cursorHz;
     };
     const DragCase cases[] = {
-        {18, 0, 140, 3000.0},                      // left of the labels: refused
-        {1057, 0, 140, 3000.0},                    // the 4 rightmost columns: refused
-        {1056, 1, 140, 3000.0},                    // W - 4: accepted, nothing moves
-        {140, 1, 140, 3000.0},                     // the cursor's own column
-        {440, 1, 440, 12000.0}, {19, 0, 19, 0.0},  // left of 0 Hz: pinned to the lower limit
+        {18, {false, false}, 140, 3000.0},    // left of the labels: refused
+        {1057, {false, false}, 140, 3000.0},  // the 4 rightmost columns: refused
+        {1056, {true, false}, 140, 3000.0},   // W - 4: accepted, nothing moves
+        {140, {true, false}, 140, 3000.0},    // the cursor's own column
+        {440, {true, true}, 440, 12000.0},
+        {19, {false, true}, 19, 0.0},  // left of 0 Hz: pinned to the lower limit
     };
     for (const DragCase& c : cases) {
-        window.calls.clear();
-        EXPECT_EQ(plot.DragCursorTo(c.column), c.result) << c.column;
+        EXPECT_EQ(plot.DragCursorTo(ws.m_view, c.column), c.drag) << c.column;
         EXPECT_EQ(plot.m_cursorX, c.cursorX) << c.column;
-        EXPECT_EQ(plot.m_cursorHz, c.cursorHz) << c.column;
+        EXPECT_EQ(ws.m_view.cursorHz, c.cursorHz) << c.column;
     }
-    EXPECT_EQ(window.calls.back(), "SetCursorFreq 0");
-    EXPECT_EQ(ws.m_view.cursorHz, 0.0);
 
     // Logarithmic: three significant digits; a move that rounds to the same frequency does not
-    // repaint.
+    // move the cursor.
     ws.m_view.logScale = 1;
     ws.m_view.logFMax = 24000.0;
-    window.repaints = 0;
-    EXPECT_EQ(plot.DragCursorTo(373), 1);
-    EXPECT_EQ(plot.m_cursorHz, 239.0);
-    EXPECT_EQ(window.repaints, 1);
-    EXPECT_EQ(plot.DragCursorTo(30), 0);
-    EXPECT_EQ(plot.m_cursorHz, 24.0);
-    EXPECT_EQ(plot.DragCursorTo(31), 0);
+    EXPECT_EQ(plot.DragCursorTo(ws.m_view, 373), (CursorDrag{true, true}));
+    EXPECT_EQ(ws.m_view.cursorHz, 239.0);
+    EXPECT_EQ(plot.DragCursorTo(ws.m_view, 30), (CursorDrag{false, true}));
+    EXPECT_EQ(ws.m_view.cursorHz, 24.0);
+    EXPECT_EQ(plot.DragCursorTo(ws.m_view, 31), (CursorDrag{false, false}));
     EXPECT_EQ(plot.m_cursorX, 30);
-    EXPECT_EQ(window.repaints, 2);
 }
 
 TEST_F(GraphicalTest, PlaceCursorAtAFrequency) {
     LoadLowPass();
     Paint();  // linear, 30 Hz per column
-    EXPECT_EQ(plot.PlaceCursorAt(12000.0), 1);
+    // The view's cursor raised to the lower limit, and its column as the pointer counts them.
+    const auto place = [&](double hz) {
+        const bool within = ws.m_view.PlaceCursor(hz);
+        plot.PlaceCursorColumn(ws.m_view);
+        return within;
+    };
+    EXPECT_TRUE(place(12000.0));
     EXPECT_EQ(plot.m_cursorX, 440);
-    EXPECT_EQ(plot.PlaceCursorAt(1e9), 1);
+    EXPECT_TRUE(place(1e9));
     EXPECT_EQ(plot.m_cursorX, 1040);
     ws.m_view.linFMin = 6000.0;
-    EXPECT_EQ(plot.PlaceCursorAt(1000.0), 0);
-    EXPECT_EQ(plot.m_cursorHz, 6000.0);
-    EXPECT_EQ(plot.m_cursorX, 240);      // counted from 0 Hz
-    EXPECT_EQ(ws.m_view.cursorHz, 0.0);  // left to the caller
+    EXPECT_FALSE(place(1000.0));
+    EXPECT_EQ(ws.m_view.cursorHz, 6000.0);
+    EXPECT_EQ(plot.m_cursorX, 240);  // counted from 0 Hz
 
     ws.m_view.logScale = 1;
     ws.m_view.logFMax = 24000.0;
     ws.m_view.logFMin = 24.0;
-    EXPECT_EQ(plot.PlaceCursorAt(240.0), 1);
+    EXPECT_TRUE(place(240.0));
     EXPECT_EQ(plot.m_cursorX, 373);
-    EXPECT_EQ(plot.PlaceCursorAt(10.0), 0);
-    EXPECT_EQ(plot.m_cursorHz, 24.0);
+    EXPECT_FALSE(place(10.0));
+    EXPECT_EQ(ws.m_view.cursorHz, 24.0);
     EXPECT_EQ(plot.m_cursorX, 40);
-    EXPECT_EQ(plot.PlaceCursorAt(1e6), 1);
+    EXPECT_TRUE(place(1e6));
     EXPECT_EQ(plot.m_cursorX, 1040);
 }
 

@@ -248,7 +248,7 @@ TEST_F(FilterFilesTest, FilesOfAnEarlierBuildReloadWithoutWarning) {
     }
 }
 
-TEST_F(FilterFilesTest, WithoutMainWindowTheWorkspaceDesignsOnItsOwn) {
+TEST_F(FilterFilesTest, BandStopReloadsWithItsSecondEdgeInTheFilesFormat) {
     Design(Spec{.type = BandStop,
                 .f1 = 4000,
                 .f2 = 8000,
@@ -261,7 +261,6 @@ TEST_F(FilterFilesTest, WithoutMainWindowTheWorkspaceDesignsOnItsOwn) {
     Save(file, FLT64);
 
     w = NewWorkspace();
-    ws().m_mainWindow = nullptr;
     ws().m_current.format = INT32;
     Load(file);
     EXPECT_TRUE(w->Messages().empty()) << w->Messages()[0];

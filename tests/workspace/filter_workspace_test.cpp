@@ -513,52 +513,5 @@ TEST(SetFormatWithEngine, SixteenBitsLoseAttenuationOfADeepFilter) {
     EXPECT_EQ(w->Messages(), std::vector<std::string>{"Warning: Original specifications not met"});
 }
 
-// ---------------------------------------------------------------------------------------------
-// FitDisplayLimits
-
-TEST(FitDisplayLimits, PullsTheUpperLimitBackAndReplacesTheCursor) {
-    struct Case {
-        bool log;
-        double nyquist;
-        double limit;
-        double fitted;
-        bool moved;
-    };
-    const Case cases[] = {
-        {false, 12000, 30000, 20000, true},   // linear: one digit above Nyquist
-        {false, 12000, 12000, 12000, false},  // already within
-        {false, 12000, 15000, 20000, true},   // rounding up to one digit may raise it
-        {true, 12000, 100000, 30000, true},   // logarithmic: one digit above fs
-        {true, 12000, 30000, 30000, false},   // already the fitted value
-        {true, 0, 100000, 100000, false},     // no sampling frequency yet
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.log) + " " + std::to_string(c.limit));
-        auto w = std::make_unique<WiredWorkspace>();
-        FilterWorkspace& ws = w->ws;
-        ws.m_view.logScale = c.log;
-        ws.m_view.nyquist = c.nyquist;
-        (c.log ? ws.m_view.logFMax : ws.m_view.linFMax) = c.limit;
-        w->window.plotCursorHz = 5000;
-
-        ws.FitDisplayLimits();
-        EXPECT_EQ(c.log ? ws.m_view.logFMax : ws.m_view.linFMax, c.fitted);
-        if (c.moved) {
-            EXPECT_EQ(w->log, (testing::EventLog{FormatText("ShowFreqMax %g", c.fitted),
-                                                 "SetPlotCursorHz 0", "PlaceCursorAt 5000"}));
-        } else {
-            EXPECT_TRUE(w->log.empty());
-        }
-    }
-}
-
-TEST(FitDisplayLimits, WithoutAWindowOnlyTheLimitChanges) {
-    FilterWorkspace ws;
-    ws.m_view.nyquist = 4000;
-    ws.m_view.linFMax = 30000;
-    ws.FitDisplayLimits();
-    EXPECT_EQ(ws.m_view.linFMax, 4000);
-}
-
 }  // namespace
 }  // namespace ondela

@@ -109,6 +109,80 @@ TEST(ViewState, TheCursorStaysWithinTheLowerLimitOfTheScaleShown) {
     EXPECT_TRUE(std::isnan(fresh.CursorWithinRange(std::numeric_limits<double>::quiet_NaN())));
 }
 
+TEST(ViewState, PlacingTheCursorRaisesItToTheLowerLimitOfTheScaleShown) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        bool log;
+        double hz;
+        double cursor;
+        bool within;
+    };
+    // Linear from 6000 Hz, logarithmic from 50 Hz; what is not a number goes to the lower limit.
+    const Case cases[] = {
+        {false, 9000, 9000, true}, {false, 6000, 6000, true}, {false, 1000, 6000, false},
+        {false, -5, 6000, false},  {false, nan, 6000, false}, {true, 1000, 1000, true},
+        {true, 10, 50, false},     {true, nan, 50, false},
+    };
+    for (const Case& c : cases) {
+        ViewState view;
+        view.linFMin = 6000;
+        view.linFMax = 12000;
+        view.logFMin = 50;
+        view.logFMax = 50000;
+        view.logScale = c.log;
+        view.cursorHz = 7000;
+        EXPECT_EQ(view.PlaceCursor(c.hz), c.within) << c.log << " " << c.hz;
+        EXPECT_EQ(view.cursorHz, c.cursor) << c.log << " " << c.hz;
+    }
+}
+
+TEST(ViewState, FittingTheRangeToTheRatePullsTheUpperLimitBackAndPlacesTheCursorAgain) {
+    struct Case {
+        bool log;
+        double nyquist;
+        double limit;
+        double cursor;
+        double fitted;
+        bool changed;
+        double cursorAfter;
+    };
+    const Case cases[] = {
+        {false, 12000, 30000, 5000, 20000, true, 5000},   // linear: one digit above Nyquist
+        {false, 12000, 12000, 5000, 12000, false, 5000},  // already within
+        {false, 12000, 15000, 5000, 20000, true, 5000},   // rounding up to one digit may raise it
+        {false, 4000, 30000, 5000, 4000, true, 5000},     // the cursor is not held to the limit
+        {true, 12000, 100000, 5000, 30000, true, 5000},   // logarithmic: one digit above fs
+        {true, 12000, 100000, 20, 30000, true, 30},       // the cursor raised to 30 Hz
+        {true, 12000, 30000, 20, 30000, false, 20},       // already the fitted value
+        {true, 0, 100000, 5000, 100000, false, 5000},     // no sampling frequency yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.log) + " " + std::to_string(c.limit) + " " +
+                     std::to_string(c.cursor));
+        ViewState view;
+        view.logScale = c.log;
+        view.nyquist = c.nyquist;
+        view.linFMax = 40000;
+        view.logFMax = 40000;
+        view.logFMin = 40;
+        (c.log ? view.logFMax : view.linFMax) = c.limit;
+        if (c.log) view.logFMin = c.limit / 1000;
+        view.cursorHz = c.cursor;
+
+        EXPECT_EQ(view.FitRangeToRate(), c.changed);
+        EXPECT_EQ(view.UpperLimit(), c.fitted);
+        // The logarithmic lower limit follows the fitted upper limit; the other scale stays.
+        if (c.log) {
+            EXPECT_EQ(view.logFMin, c.fitted / 1000);
+            EXPECT_EQ(view.linFMax, 40000);
+        } else {
+            EXPECT_EQ(view.linFMin, 0);
+            EXPECT_EQ(view.logFMax, 40000);
+        }
+        EXPECT_EQ(view.cursorHz, c.cursorAfter);
+    }
+}
+
 TEST(ViewState, TypedLimitsAndCursors) {
     struct Case {
         double typed;

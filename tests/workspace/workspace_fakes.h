@@ -1,6 +1,5 @@
-// Stand-ins for the main window's plot view and the editor that record every call in one shared
-// log, which the recording dialogs share, so tests can check both what was shown and in which
-// order.
+// A stand-in for the editor that records every call in one shared log, which the recording
+// dialogs share, so tests can check both what was shown and in which order.
 #pragma once
 
 #include <algorithm>
@@ -13,37 +12,11 @@
 #include "tests/workspace/recording_dialogs.h"
 #include "workspace/editor_port.h"
 #include "workspace/filter_workspace.h"
-#include "workspace/main_window_port.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela::testing {
 
 using EventLog = std::vector<std::string>;
-
-class FakeMainWindow : public MainWindowPort {
-  public:
-    explicit FakeMainWindow(EventLog& log) : log_(log) {}
-
-    void SetCursorFreq(double hz) override { log_.push_back(FormatText("SetCursorFreq %g", hz)); }
-    void ShowFreqMin(double hz) override { log_.push_back(FormatText("ShowFreqMin %g", hz)); }
-    void ShowFreqMax(double hz) override { log_.push_back(FormatText("ShowFreqMax %g", hz)); }
-    void Repaint() override { log_.push_back("Repaint"); }
-    int PlaceCursorAt(double hz) override {
-        log_.push_back(FormatText("PlaceCursorAt %g", hz));
-        plotCursorHz = hz;
-        return 1;
-    }
-    double PlotCursorHz() const override { return plotCursorHz; }
-    void SetPlotCursorHz(double hz) override {
-        log_.push_back(FormatText("SetPlotCursorHz %g", hz));
-        plotCursorHz = hz;
-    }
-
-    double plotCursorHz = 0.0;
-
-  private:
-    EventLog& log_;
-};
 
 class FakeEditor : public EditorPort {
   public:
@@ -94,8 +67,7 @@ class FakeEditor : public EditorPort {
 
 // A workspace wired to the three fakes.
 struct WiredWorkspace {
-    WiredWorkspace() : window(log), editor(log), dialogs(log) {
-        ws.m_mainWindow = &window;
+    WiredWorkspace() : editor(log), dialogs(log) {
         ws.m_editor = &editor;
         ws.m_dialogs = &dialogs;
     }
@@ -110,7 +82,6 @@ struct WiredWorkspace {
 
     EventLog log;
     FilterWorkspace ws;
-    FakeMainWindow window;
     FakeEditor editor;
     RecordingDialogs dialogs;
 };

@@ -249,7 +249,7 @@ void MainWindowPresenter::ShowRequest() {
     ShowFreqMax(view.UpperLimit());
     ShowFreqMin(view.LowerLimit());
     ShowFormat();
-    SetCursorFreq(view.cursorHz);
+    ShowCursorFreq(view.cursorHz);
     m_lastF2 = 0.0;
 }
 
@@ -385,7 +385,7 @@ void MainWindowPresenter::SwitchFreqScale(bool toLog) {
         m_ws.m_prefs->SetUnsigned(setting::kLogFreqScale, toLog);
     ShowFreqMax(view.UpperLimit());
     ShowFreqMin(view.LowerLimit());
-    PlaceCursorAt(m_graph.m_cursorHz);
+    PlaceCursorAt(view.cursorHz);
 }
 
 // ---- spins ----
@@ -427,22 +427,26 @@ void MainWindowPresenter::OnSpin(int id, bool up) {
             next = std::max(std::min(up ? r + step : r - step, view.nyquist), 0.0);
         }
         view.cursorHz = next;
-        SetCursorFreq(next);
+        ShowCursorFreq(next);
         PlaceCursorAt(next);
         return;
     } else {
         return;
     }
-    PlaceCursorAt(m_graph.m_cursorHz);
+    PlaceCursorAt(view.cursorHz);
     Repaint();
 }
 
 // ---- cursor field and coefficient format ----
 
 void MainWindowPresenter::SetCursorFreq(double hz) {
+    ShowCursorFreq(hz);
+    PlaceCursorAt(hz);
+}
+
+void MainWindowPresenter::ShowCursorFreq(double hz) {
     const double v = m_ws.m_view.CursorWithinRange(hz);
     m_ws.m_view.cursorHz = v;
-    m_graph.m_cursorHz = v;
     m_controls.SetText(ctl::kCursorField, FormatFreqField(v));
     Repaint();
 }
@@ -450,7 +454,7 @@ void MainWindowPresenter::SetCursorFreq(double hz) {
 double MainWindowPresenter::ReadCursorField() {
     double v = ViewState::CursorWithinRate(ReadField(ctl::kCursorField), m_ws.Current().request.fs);
     v = std::max(v, ReadFreqMin());
-    SetCursorFreq(v);
+    ShowCursorFreq(v);
     return v;
 }
 

@@ -1,6 +1,7 @@
-// The pointer over the response plot: pressing the left button inside the plot grabs the
-// cursor, which then follows the pointer column by column while the button is held; the
-// pointer shows two arrows while the cursor is held inside the displayed range.
+// The plots' paint, the cursor placed by frequency, and the pointer over the response plot:
+// pressing the left button inside the plot grabs the cursor, which then follows the pointer
+// column by column while the button is held; the pointer shows two arrows while the cursor is
+// held inside the displayed range.
 #include <cmath>
 
 #include "ui/main_window/main_window_presenter.h"
@@ -9,16 +10,20 @@
 
 namespace ondela {
 
+void MainWindowPresenter::PaintPlots() {
+    ViewState& view = m_ws.m_view;
+    const PlotChanges changes = m_graph.PaintPlots(view, m_ws.Current(), m_curvesShown);
+    if (changes.upperLimit) ShowFreqMax(view.UpperLimit());
+    if (changes.lowerLimit) ShowFreqMin(view.LowerLimit());
+    // This paint's frame still shows the range it started with.
+    if (changes.upperLimit) Repaint();
+}
+
 int MainWindowPresenter::PlaceCursorAt(double hz) {
-    return m_graph.PlaceCursorAt(hz);
-}
-
-double MainWindowPresenter::PlotCursorHz() const {
-    return m_graph.m_cursorHz;
-}
-
-void MainWindowPresenter::SetPlotCursorHz(double hz) {
-    m_graph.m_cursorHz = hz;
+    const bool within = m_ws.m_view.PlaceCursor(hz);
+    m_graph.PlaceCursorColumn(m_ws.m_view);
+    Repaint();
+    return within ? 1 : 0;
 }
 
 int MainWindowPresenter::PointerColumn(int x) const {
@@ -36,8 +41,13 @@ int MainWindowPresenter::PointerColumn(int x) const {
 }
 
 PointerShape MainWindowPresenter::HoldAt(int c) {
-    if (m_ws.Current().valid && m_graph.DragCursorTo(c) == 1) return PointerShape::DualArrow;
-    return PointerShape::Arrow;
+    if (!m_ws.Current().valid) return PointerShape::Arrow;
+    const CursorDrag drag = m_graph.DragCursorTo(m_ws.m_view, c);
+    if (drag.moved) {
+        ShowCursorFreq(m_ws.m_view.cursorHz);
+        Repaint();
+    }
+    return drag.withinRange ? PointerShape::DualArrow : PointerShape::Arrow;
 }
 
 void MainWindowPresenter::PressAt(int x, int y) {

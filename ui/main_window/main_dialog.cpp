@@ -301,7 +301,7 @@ void MainDialog::PaintPlotsIfStale() {
     m_plotsStale = false;
     m_graph.SetPlotAreas(m_respView->size(), m_coefView->size());
     m_paintingPlots = true;
-    m_graph.PaintPlots(m_logic->CurvesShown());
+    m_logic->PaintPlots();
     m_paintingPlots = false;
 }
 

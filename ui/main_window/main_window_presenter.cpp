@@ -21,12 +21,9 @@ MainWindowPresenter::MainWindowPresenter(FilterWorkspace& ws, ResponsePlot& grap
                                          DialogControls& controls, ShellServices* services)
     : m_ws(ws), m_graph(graph), m_controls(controls), m_services(services) {}
 
-MainWindowPresenter::~MainWindowPresenter() {
-    if (m_ws.m_mainWindow == this) m_ws.m_mainWindow = nullptr;
-}
+MainWindowPresenter::~MainWindowPresenter() = default;
 
 void MainWindowPresenter::Start(const ClientRect& respRect) {
-    m_ws.m_mainWindow = this;
     m_lastF2 = 0.0;
     m_curvesShown = false;
     m_helpReady = false;
@@ -198,10 +195,7 @@ void MainWindowPresenter::Render(const DisplayChanges& changes) {
         ShowFreqMax(view.UpperLimit());
         ShowFreqMin(view.LowerLimit());
     }
-    if (changes.cursorPlaced) {
-        SetCursorFreq(view.cursorHz);
-        PlaceCursorAt(view.cursorHz);
-    }
+    if (changes.cursorPlaced) SetCursorFreq(view.cursorHz);
 }
 
 void MainWindowPresenter::OnFilterEditor() {

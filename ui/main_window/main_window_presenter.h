@@ -11,7 +11,6 @@
 #include "ui/main_window/dialog_controls.h"
 #include "workspace/command_outcome.h"
 #include "workspace/field_entries.h"
-#include "workspace/main_window_port.h"
 
 namespace ondela {
 
@@ -29,12 +28,12 @@ struct ClientRect {
     bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-class MainWindowPresenter : public MainWindowPort {
+class MainWindowPresenter {
   public:
     // services may be null (no printing, help or About box).
     MainWindowPresenter(FilterWorkspace& ws, ResponsePlot& graph, DialogControls& controls,
                         ShellServices* services);
-    ~MainWindowPresenter() override;
+    ~MainWindowPresenter();
     MainWindowPresenter(const MainWindowPresenter&) = delete;
     MainWindowPresenter& operator=(const MainWindowPresenter&) = delete;
 
@@ -67,7 +66,7 @@ class MainWindowPresenter : public MainWindowPort {
     void Render(const DisplayChanges& changes);
     void ShowAchieved();
     void ClearAchieved();
-    void Repaint() override;
+    void Repaint();
 
     // ---- fields, display limits, spins (dialog_fields.cpp) ----
     // The workspace's request shown in the fields: completed from what they show first.
@@ -89,23 +88,31 @@ class MainWindowPresenter : public MainWindowPort {
     double ReadAttenuation();
     double ReadRipple();
     int ReadMaxCoefs();
-    void ShowFreqMin(double hz) override;
-    void ShowFreqMax(double hz) override;
+    void ShowFreqMin(double hz);
+    void ShowFreqMax(double hz);
     double ReadFreqMin();
     double ReadFreqMax();
     void CapDisplayMaxima();
     void SwitchFreqScale(bool toLog);
-    void SetCursorFreq(double hz) override;
+    // The workspace placed the view's cursor at hz (a design, a Load, an Analysis): shown in the
+    // cursor field (ShowCursorFreq) and placed on the plot (PlaceCursorAt).
+    void SetCursorFreq(double hz);
+    // The cursor at hz held within the displayed range (ViewState::CursorWithinRange), shown in
+    // the cursor field, and the plots repainted.
+    void ShowCursorFreq(double hz);
     double ReadCursorField();
     // Makes format the workspace's (stored) format and checks its radio.
     void SelectCoefFormat(int format);
     // Checks exactly the radio of the workspace's format (none for an unknown one).
     void ShowFormat();
 
-    // ---- the response plot's cursor and the pointer (dialog_pointer.cpp) ----
-    int PlaceCursorAt(double hz) override;
-    double PlotCursorHz() const override;
-    void SetPlotCursorHz(double hz) override;
+    // ---- the plots, their cursor and the pointer (dialog_pointer.cpp) ----
+    // Paints both plots over the view and shows what the paint changed there: the display
+    // limits in their fields, and a paint once more after an upper limit was pulled back.
+    void PaintPlots();
+    // Places the view's cursor at hz raised to the displayed lower limit (then 0, else 1), moves
+    // the plot's cursor column there, and asks for a repaint. The cursor field is left as it is.
+    int PlaceCursorAt(double hz);
     // Left button pressed, pointer moved, left button released; (x, y) in client coordinates.
     void PressAt(int x, int y);
     void MoveTo(int x, int y);

@@ -10,9 +10,10 @@
 #include "numbers/number_text.h"
 #include "ui/plot/plot_canvas.h"
 #include "ui/plot/plot_geometry.h"
+#include "numbers/frequency_text.h"
+#include "workspace/current_filter.h"
 #include "workspace/display_numbers.h"
-#include "workspace/filter_workspace.h"
-#include "workspace/main_window_port.h"
+#include "workspace/view_state.h"
 
 namespace ondela {
 namespace {
@@ -55,12 +56,7 @@ QFont MakeLabelFont() {
 
 }  // namespace
 
-ResponsePlot::ResponsePlot(FilterWorkspace& ws)
-    : m_ws(ws),
-      m_data(ws),
-      m_shown(ws.m_view),
-      m_labelFont(MakeLabelFont()),
-      m_evaluated(kCoefArraySize, 0.0) {}
+ResponsePlot::ResponsePlot() : m_labelFont(MakeLabelFont()), m_evaluated(kCoefArraySize, 0.0) {}
 
 ResponsePlot::~ResponsePlot() = default;
 
@@ -75,77 +71,89 @@ bool ResponsePlot::PrepareSurface(QSize area, QImage& image) {
     return !image.isNull();  // a failed image is tried again at the next paint
 }
 
-void ResponsePlot::PaintPlots(bool curvesShown) {
-    PrepareView(curvesShown);
-    DrawPlots();
+PlotChanges ResponsePlot::PaintPlots(ViewState& view, const CurrentFilter& filter,
+                                     bool curvesShown) {
+    const PlotChanges changes = PrepareView(view, filter, curvesShown);
+    DrawPlots(view, filter);
+    return changes;
 }
 
 // The steps of a paint that change the view, in the order the drawing depends on them.
-void ResponsePlot::PrepareView(bool curvesShown) {
+PlotChanges ResponsePlot::PrepareView(ViewState& view, const CurrentFilter& filter,
+                                      bool curvesShown) {
+    PlotChanges changes;
     m_plan = PaintPlan{};
     m_plan.response = PrepareSurface(m_respArea, m_respImage);
     const int w = m_respArea.width();
     const int h = m_respArea.height();
     if (m_plan.response && w >= kMinPlotWidth && h >= kMinPlotHeight) {
-        const ViewState& view = m_ws.m_view;
         const LevelScale level = MakeLevelScale(DivideRows(h).size, view.dbTop, view.dbBottom);
+        const int gridWidth = DivideColumns(w).size;
         if (view.logScale) {
-            PrepareLogView(curvesShown, level);
+            PrepareLogView(view, filter, curvesShown, gridWidth, level, changes);
         } else {
-            PrepareLinearView(curvesShown, DivideColumns(w).size, level);
+            PrepareLinearView(view, filter, curvesShown, gridWidth, level);
         }
     }
     m_plan.coefs = PrepareSurface(m_coefArea, m_coefImage);
-    m_plan.coefCurve = curvesShown && m_ws.m_view.nyquist > 0.0 && m_ws.Current().valid;
+    m_plan.coefCurve = curvesShown && view.nyquist > 0.0 && filter.valid;
+    return changes;
 }
 
 // The logarithmic frame pulls its upper limit back to the rate for the next paint (this one's
 // frame still shows the range it started with) and sets its lower limit from the upper one it
 // shows; the curve takes the Nyquist frequency of the filter, sets the lower limit from the
 // upper one again and raises the cursor to it.
-void ResponsePlot::PrepareLogView(bool curvesShown, const LevelScale& level) {
-    ViewState& view = m_ws.m_view;
+void ResponsePlot::PrepareLogView(ViewState& view, const CurrentFilter& filter, bool curvesShown,
+                                  int gridWidth, const LevelScale& level, PlotChanges& changes) {
     m_plan.frameLogFMax = view.logFMax;
-    m_ws.FitDisplayLimits();
+    const double cursor = view.cursorHz;
+    if (view.FitRangeToRate()) {
+        changes.upperLimit = true;
+        changes.cursorMoved = view.cursorHz != cursor;
+        PlaceCursorColumn(view);
+    }
     const double fmin = ViewState::LogMinFor(m_plan.frameLogFMax);
     if (view.logFMin != fmin) {
         view.logFMin = fmin;
-        if (m_ws.m_mainWindow) m_ws.m_mainWindow->ShowFreqMin(fmin);
+        changes.lowerLimit = true;
     }
     if (!(curvesShown && view.nyquist > 0.0 && view.logFMax > 0.0 &&
-          ResponsePreamble(m_plan.n, m_plan.half) && view.logFMin < view.logFMax)) {
+          ResponsePreamble(view, filter, m_plan.n, m_plan.half) && view.logFMin < view.logFMax)) {
         return;
     }
     m_plan.responseCurve = true;
     m_plan.curveLogFMin = ViewState::LogMinFor(view.logFMax);
-    if (view.FollowLogMax() && m_ws.m_mainWindow) {
-        m_ws.m_mainWindow->ShowFreqMin(m_plan.curveLogFMin);
-    }
-    if (m_plan.curveLogFMin > m_cursorHz) {
-        m_cursorHz = m_plan.curveLogFMin;
+    if (view.FollowLogMax()) changes.lowerLimit = true;
+    if (m_plan.curveLogFMin > view.cursorHz) {
         view.cursorHz = m_plan.curveLogFMin;
+        changes.cursorMoved = true;
     }
-    double db;
-    if (LogCursorShown(level, db)) NoteDrawnCursor();
+    m_pixelsPerDb = level.pixelsPerDb;
+    const double hz = view.cursorHz;
+    if (hz > 0.0 && hz < view.nyquist && hz < view.logFMax) {
+        PlanCursor(hz, std::log10(hz / m_plan.curveLogFMin) / 3.0 * gridWidth, gridWidth, level);
+    }
 }
 
 // The linear curve takes the Nyquist frequency of the filter.
-void ResponsePlot::PrepareLinearView(bool curvesShown, int gridWidth, const LevelScale& level) {
-    const ViewState& view = m_ws.m_view;
+void ResponsePlot::PrepareLinearView(ViewState& view, const CurrentFilter& filter, bool curvesShown,
+                                     int gridWidth, const LevelScale& level) {
     if (!(curvesShown && view.nyquist > 0.0 && view.linFMax > 0.0 &&
-          ResponsePreamble(m_plan.n, m_plan.half) && !(view.linFMax <= view.linFMin))) {
+          ResponsePreamble(view, filter, m_plan.n, m_plan.half) &&
+          !(view.linFMax <= view.linFMin))) {
         return;
     }
     m_plan.responseCurve = true;
-    double db;
-    if (LinearCursorShown(gridWidth, level, db)) NoteDrawnCursor();
+    m_hzPerPixel = (view.linFMax - view.linFMin) / gridWidth;
+    m_pixelsPerDb = level.pixelsPerDb;
+    const double hz = view.cursorHz;
+    if (m_hzPerPixel > 0.0 && hz > 0.0 && hz < view.nyquist && hz < view.linFMax) {
+        PlanCursor(hz, (hz - view.linFMin) / m_hzPerPixel, gridWidth, level);
+    }
 }
 
-void ResponsePlot::NoteDrawnCursor() {
-    if (m_ws.m_view.cursorHz != m_cursorHz) m_ws.m_view.cursorHz = m_cursorHz;
-}
-
-void ResponsePlot::DrawPlots() {
+void ResponsePlot::DrawPlots(const ViewState& view, const CurrentFilter& filter) {
     if (m_plan.response) {
         m_respWidth = m_respArea.width();
         m_respHeight = m_respArea.height();
@@ -153,12 +161,12 @@ void ResponsePlot::DrawPlots() {
         m_canvas = &canvas;
         if (m_respWidth < kMinPlotWidth || m_respHeight < kMinPlotHeight) {
             DrawOutline(m_respWidth, m_respHeight);  // too small for a grid
-        } else if (m_shown.logScale) {
-            DrawLogFrame();
-            if (m_plan.responseCurve) DrawLogResponse();
+        } else if (view.logScale) {
+            DrawLogFrame(view);
+            if (m_plan.responseCurve) DrawLogResponse(view);
         } else {
-            DrawLinearFrame();
-            if (m_plan.responseCurve) DrawLinearResponse();
+            DrawLinearFrame(view);
+            if (m_plan.responseCurve) DrawLinearResponse(view);
         }
         m_canvas = nullptr;
     }
@@ -171,7 +179,7 @@ void ResponsePlot::DrawPlots() {
             DrawOutline(m_coefWidth, m_coefHeight);
         } else {
             DrawCoefFrame();
-            if (m_plan.coefCurve) DrawCoefCurve();
+            if (m_plan.coefCurve) DrawCoefCurve(filter);
         }
         m_canvas = nullptr;
     }
@@ -243,7 +251,7 @@ void ResponsePlot::DrawMajorRows(int width, int height, bool withBottomRow) {
 
 // ---- frames ----
 
-void ResponsePlot::DrawLinearFrame() {
+void ResponsePlot::DrawLinearFrame(const ViewState& view) {
     PlotCanvas& c = *m_canvas;
     const int w = m_respWidth;
     const int h = m_respHeight;
@@ -275,11 +283,11 @@ void ResponsePlot::DrawLinearFrame() {
         ++m_majorXCount;
     }
     DrawMajorRows(w, h, false);
-    LabelLinearAxis();
-    LabelLevelAxis(m_shown.dbBottom, m_shown.dbTop);
+    LabelLinearAxis(view);
+    LabelLevelAxis(view.dbBottom, view.dbTop);
 }
 
-void ResponsePlot::DrawLogFrame() {
+void ResponsePlot::DrawLogFrame(const ViewState& view) {
     PlotCanvas& c = *m_canvas;
     const int w = m_respWidth;
     const int h = m_respHeight;
@@ -317,7 +325,7 @@ void ResponsePlot::DrawLogFrame() {
         first = false;
     }
     DrawMajorRows(w, h, false);
-    LabelLevelAxis(m_shown.dbBottom, m_shown.dbTop);
+    LabelLevelAxis(view.dbBottom, view.dbTop);
 }
 
 void ResponsePlot::DrawCoefFrame() {
@@ -348,7 +356,7 @@ void ResponsePlot::DrawCoefFrame() {
 
 // ---- labels ----
 
-void ResponsePlot::LabelLinearAxis() {
+void ResponsePlot::LabelLinearAxis(const ViewState& view) {
     PlotCanvas& c = *m_canvas;
     const int w = m_respWidth;
     const int h = m_respHeight;
@@ -362,7 +370,7 @@ void ResponsePlot::LabelLinearAxis() {
         c.Line(x, h - 17, x, i % 5 == 0 ? h - 12 : h - 15);
     }
     for (const AxisLabel& label :
-         LinearAxisLabels(w, h, m_shown.linFMin, m_shown.linFMax, m_majorXCount)) {
+         LinearAxisLabels(w, h, view.linFMin, view.linFMax, m_majorXCount)) {
         c.TextOut(label.x, label.y, label.text);
     }
 }
@@ -381,8 +389,8 @@ void ResponsePlot::LabelLevelAxis(double bottom, double top) {
 
 // ---- curves ----
 
-bool ResponsePlot::ResponsePreamble(int& n, double& half) {
-    const CurrentFilter& filter = m_ws.Current();
+bool ResponsePlot::ResponsePreamble(ViewState& view, const CurrentFilter& filter, int& n,
+                                    double& half) {
     if (!filter.valid) return false;
     n = filter.MeasuredCount();
     if (n <= 0) return false;
@@ -396,50 +404,36 @@ bool ResponsePlot::ResponsePreamble(int& n, double& half) {
     if (!(fs >= kSmallestFs)) return false;
     half = fs * 0.5;
     if (!(half >= kSmallestFs)) return false;
-    m_ws.m_view.nyquist = half;
+    view.nyquist = half;
     // A level axis without height has no scale.
-    return m_ws.m_view.dbTop > m_ws.m_view.dbBottom;
-}
-
-bool ResponsePlot::CursorLevelShown(const LevelScale& level, double& db) const {
-    db = LevelAt(m_plan.n, m_cursorHz / m_plan.half);
-    return level.Height(db) > kAxisHeight;
-}
-
-bool ResponsePlot::LinearCursorShown(int gridWidth, const LevelScale& level, double& db) const {
-    const ViewState& view = m_ws.m_view;
-    const double hzPerPixel = (view.linFMax - view.linFMin) / gridWidth;
-    return hzPerPixel > 0.0 && m_cursorHz > 0.0 && m_cursorHz < view.nyquist &&
-           m_cursorHz < view.linFMax && CursorLevelShown(level, db);
-}
-
-bool ResponsePlot::LogCursorShown(const LevelScale& level, double& db) const {
-    const ViewState& view = m_ws.m_view;
-    return m_cursorHz > 0.0 && m_cursorHz < view.nyquist && m_cursorHz < view.logFMax &&
-           CursorLevelShown(level, db);
+    return view.dbTop > view.dbBottom;
 }
 
 double ResponsePlot::LevelAt(int n, double r) const {
     return 20.0 * std::log10(MagnitudeAt(m_evaluated.data(), n, r, m_evaluatedFormat));
 }
 
-bool ResponsePlot::DrawCursor(double offset, const LevelScale& level) {
-    PlotCanvas& c = *m_canvas;
-    const int h = m_respHeight;
-    c.SelectPen(kCursorPen);
-    if (!CursorLevelShown(level, m_cursorDb)) return false;
+void ResponsePlot::PlanCursor(double hz, double offset, int gridWidth, const LevelScale& level) {
+    m_cursorDb = LevelAt(m_plan.n, hz / m_plan.half);
     const int hc = level.Height(m_cursorDb);
+    if (hc <= kAxisHeight) return;
+    m_plan.cursor = true;
     m_cursorY = hc;
     // Off the grid, the cursor stays at its previous column when that one is on the grid.
-    const int right = kAxisX + m_gridWidth;
+    const int right = kAxisX + gridWidth;
     const bool previousOnGrid = m_cursorX >= kAxisX && m_cursorX <= right;
     int x = kAxisX + RoundToInt(offset);
     if (x < kAxisX) x = previousOnGrid ? m_cursorX : kAxisX;
     if (x > right) x = previousOnGrid ? m_cursorX : right - 1;
     m_cursorX = x;
-    c.Line(x, h - 19, x, h - level.base);
-    c.Line(x, h - hc, kAxisX, h - hc);
-    return true;
+}
+
+void ResponsePlot::DrawCursor(const LevelScale& level) {
+    PlotCanvas& c = *m_canvas;
+    const int h = m_respHeight;
+    c.SelectPen(kCursorPen);
+    c.Line(m_cursorX, h - 19, m_cursorX, h - level.base);
+    c.Line(m_cursorX, h - m_cursorY, kAxisX, h - m_cursorY);
 }
 
 // The response curve through the columns kAxisX, kAxisX + 1 ... at the frequencies m_curveX
@@ -467,44 +461,36 @@ void ResponsePlot::DrawCurve(int n, const LevelScale& level) {
     }
 }
 
-void ResponsePlot::DrawReadout() {
+void ResponsePlot::DrawReadout(double hz) {
     PlotCanvas& c = *m_canvas;
     const int h = m_respHeight;
     c.SetTextColor(kReadoutText);
     c.SetTextAnchor(TextAnchor::BaselineLeft);
-    c.TextOut(m_cursorX + 3, h - 34, FormatFreqUnit(m_cursorHz));
+    c.TextOut(m_cursorX + 3, h - 34, FormatFreqUnit(hz));
     c.TextOut(46, h - m_cursorY - 3, FormatText("%0.2f dB", m_cursorDb));
 }
 
-void ResponsePlot::DrawLinearResponse() {
+void ResponsePlot::DrawLinearResponse(const ViewState& view) {
     const int n = m_plan.n;
     const double half = m_plan.half;
     PlotCanvas& c = *m_canvas;
     const int h = m_respHeight;
-
-    m_hzPerPixel = (m_shown.linFMax - m_shown.linFMin) / m_gridWidth;
-    const LevelScale level = MakeLevelScale(m_gridHeight, m_shown.dbTop, m_shown.dbBottom);
-    m_pixelsPerDb = level.pixelsPerDb;
+    const LevelScale level = MakeLevelScale(m_gridHeight, view.dbTop, view.dbBottom);
 
     const QColor previous = c.SelectPen(kAxisPen);
     c.Line(kAxisX, h - kAxisHeight, kAxisX, 6);
-
-    bool cursorDrawn = false;
-    if (m_hzPerPixel > 0.0 && m_cursorHz > 0.0 && m_cursorHz < m_shown.nyquist &&
-        m_cursorHz < m_shown.linFMax) {
-        cursorDrawn = DrawCursor((m_cursorHz - m_shown.linFMin) / m_hzPerPixel, level);
-    }
+    if (m_plan.cursor) DrawCursor(level);
 
     CollectCurveColumns(
-        m_gridWidth, m_shown.nyquist, half,
-        [&](int i) { return i * m_hzPerPixel + m_shown.linFMin; }, m_curveX);
+        m_gridWidth, view.nyquist, half, [&](int i) { return i * m_hzPerPixel + view.linFMin; },
+        m_curveX);
     DrawCurve(n, level);
 
-    if (cursorDrawn) DrawReadout();
+    if (m_plan.cursor) DrawReadout(view.cursorHz);
     c.SelectPen(previous);
 }
 
-void ResponsePlot::DrawLogResponse() {
+void ResponsePlot::DrawLogResponse(const ViewState& view) {
     const int n = m_plan.n;
     const double half = m_plan.half;
     PlotCanvas& c = *m_canvas;
@@ -513,27 +499,20 @@ void ResponsePlot::DrawLogResponse() {
     const double fmin = m_plan.curveLogFMin;
     const QColor previous = c.SelectPen(kAxisPen);
     c.Line(kAxisX, h - kAxisHeight, kAxisX, 6);
-    const LevelScale level = MakeLevelScale(m_gridHeight, m_shown.dbTop, m_shown.dbBottom);
-    m_pixelsPerDb = level.pixelsPerDb;
-    c.SelectPen(kCursorPen);
-
-    bool cursorDrawn = false;
-    if (m_cursorHz > 0.0 && m_cursorHz < m_shown.nyquist && m_cursorHz < m_shown.logFMax) {
-        cursorDrawn = DrawCursor(std::log10(m_cursorHz / fmin) / 3.0 * m_gridWidth, level);
-    }
+    const LevelScale level = MakeLevelScale(m_gridHeight, view.dbTop, view.dbBottom);
+    if (m_plan.cursor) DrawCursor(level);
 
     CollectCurveColumns(
-        m_gridWidth, m_shown.nyquist, half,
+        m_gridWidth, view.nyquist, half,
         [&](int i) { return fmin * std::pow(1000.0, static_cast<double>(i) / m_gridWidth); },
         m_curveX);
     DrawCurve(n, level);
 
-    if (cursorDrawn) DrawReadout();
+    if (m_plan.cursor) DrawReadout(view.cursorHz);
     c.SelectPen(previous);
 }
 
-void ResponsePlot::DrawCoefCurve() {
-    const CurrentFilter& filter = m_data.Current();
+void ResponsePlot::DrawCoefCurve(const CurrentFilter& filter) {
     if (!filter.valid) return;
     const int n = std::min(static_cast<int>(filter.Taps().size()), kCoefArraySize);
     if (n < 1 || !(filter.achieved.fs >= kSmallestFs)) return;
@@ -606,18 +585,18 @@ void ResponsePlot::DrawCoefCurve() {
 
 // ---- the cursor ----
 
-int ResponsePlot::DragCursorTo(int c) {
+CursorDrag ResponsePlot::DragCursorTo(ViewState& view, int c) {
+    CursorDrag drag;
     const int w = m_respWidth;
-    if (c <= 18 || c > w - 4) return 0;
-    if (c == m_cursorX || c == w - 4) return 1;
+    if (c <= 18 || c > w - 4) return drag;
+    drag.withinRange = true;
+    if (c == m_cursorX || c == w - 4) return drag;
     double f = 0.0;
-    int valid = 1;
-    ViewState& view = m_ws.m_view;
     if (!view.logScale) {
         f = (c - kAxisX) * m_hzPerPixel;
         if (!(f >= view.linFMin)) {
             f = view.linFMin;
-            valid = 0;
+            drag.withinRange = false;
         }
     } else {
         view.FollowLogMax();
@@ -625,43 +604,27 @@ int ResponsePlot::DragCursorTo(int c) {
             std::pow(1000.0, static_cast<double>(c - kAxisX) / std::max(m_gridWidth, 1));
         if (!(f >= view.logFMin)) {
             f = view.logFMin;
-            valid = 0;
+            drag.withinRange = false;
         }
         f = RoundDisplay(f);
     }
-    if (f == m_cursorHz) return valid;
-    m_cursorHz = f;
+    if (f == view.cursorHz) return drag;
+    view.cursorHz = f;
     m_cursorX = c;
-    if (m_ws.m_mainWindow) {
-        m_ws.m_mainWindow->SetCursorFreq(f);
-        m_ws.m_mainWindow->Repaint();
-    }
-    return valid;
+    drag.moved = true;
+    return drag;
 }
 
-int ResponsePlot::PlaceCursorAt(double f) {
-    int result = 1;
+void ResponsePlot::PlaceCursorColumn(const ViewState& view) {
+    const double f = view.cursorHz;
     double k = 0.0;
-    const ViewState& view = m_ws.m_view;
     if (!view.logScale) {
-        if (!(f >= view.linFMin)) {
-            f = view.linFMin;
-            result = 0;
-        }
-        m_cursorHz = f;
         k = m_hzPerPixel > 0.0 ? f / m_hzPerPixel : 0.0;
     } else {
-        if (!(f >= view.logFMin)) {
-            f = view.logFMin;
-            result = 0;
-        }
-        m_cursorHz = f;
         const double base = ViewState::LogMinFor(view.logFMax);
         k = std::log10(f / base) * m_gridWidth / std::log10(view.logFMax / base);
     }
     m_cursorX = kAxisX + std::clamp(RoundToInt(k), 0, std::max(m_gridWidth, 0));
-    if (m_ws.m_mainWindow) m_ws.m_mainWindow->Repaint();
-    return result;
 }
 
 }  // namespace ondela

@@ -1,18 +1,19 @@
 // The two plots of the main window: the frequency response of the current filter in dB over a
 // linear or a logarithmic frequency axis, with its cursor and level readout, and the impulse
-// response (the coefficients). Every paint redraws both completely from the workspace into two
-// off-screen images, which the window then copies onto its plot areas; the command line writes
-// the same images to a picture file.
+// response (the coefficients). Every paint redraws both completely from the view (ViewState) and
+// the current filter into two off-screen images, which the window then copies onto its plot
+// areas; the command line writes the same images to a picture file.
 //
-// A paint has two steps. PrepareView brings the workspace's view (ViewState) up to what this
-// paint shows, telling the window of every limit it changes; DrawPlots then draws from the
-// workspace and never changes it nor calls the window, so drawing again gives the same images.
+// A paint has two steps. PrepareView brings the view up to what this paint shows and answers
+// what it changed there (PlotChanges), which the caller shows in its fields; DrawPlots then draws
+// from the view and the filter, reading them only, so drawing again gives the same images. The
+// plot never calls the window.
 //
 // The response curve is evaluated at every paint, one magnitude per pixel column, from the
 // coefficients quantised to the current coefficient format, so it always shows the filter as it
-// will be written. The plot keeps the response cursor (its column and its own copy of the cursor
-// frequency); the window moves it by pointer column (DragCursorTo) or by frequency
-// (PlaceCursorAt).
+// will be written. The cursor frequency is the view's; the plot keeps only where it stands: the
+// cursor's pixel column (found by the preparation of a paint that draws it, by a pointer drag,
+// DragCursorTo, or for a cursor placed by frequency, PlaceCursorColumn), its height and level.
 //
 // A QGuiApplication must exist while a ResponsePlot does (for its label font).
 #pragma once
@@ -26,8 +27,8 @@
 
 namespace ondela {
 
-class FilterWorkspace;
 class PlotCanvas;
+struct CurrentFilter;
 struct LevelScale;
 struct ViewState;
 
@@ -37,9 +38,36 @@ constexpr int kPlotWidth = 1060;
 constexpr int kResponsePlotHeight = 333;
 constexpr int kCoefPlotHeight = 169;
 
+// What the preparation of a paint changed in the view besides the curves. The caller shows the
+// limits in its fields; after an upper limit pulled back it paints once more, since this paint's
+// frame still shows the range it started with.
+struct PlotChanges {
+    // The upper limit of the scale shown was pulled back to the rate (ViewState::FitRangeToRate),
+    // the cursor placed again within the new range.
+    bool upperLimit = false;
+    // The logarithmic lower limit was set from the upper limit.
+    bool lowerLimit = false;
+    // The cursor was raised to the lower limit of the range (the cursor field keeps what it
+    // shows).
+    bool cursorMoved = false;
+
+    bool operator==(const PlotChanges&) const = default;
+};
+
+// A pointer drag of the cursor to a column.
+struct CursorDrag {
+    // The frequency at the column lies within the displayed range (else the cursor was pinned to
+    // the lower limit, or the column refused).
+    bool withinRange = false;
+    // The view's cursor took a new frequency: the caller shows it and repaints.
+    bool moved = false;
+
+    bool operator==(const CursorDrag&) const = default;
+};
+
 class ResponsePlot {
   public:
-    explicit ResponsePlot(FilterWorkspace& ws);
+    ResponsePlot();
     virtual ~ResponsePlot();
     ResponsePlot(const ResponsePlot&) = delete;
     ResponsePlot& operator=(const ResponsePlot&) = delete;
@@ -48,26 +76,28 @@ class ResponsePlot {
     // that is not there, whose plot the paint skips. Both are the window's sizes at first.
     void SetPlotAreas(QSize response, QSize coefs);
 
-    // Redraws both plots from the workspace: the frames always, the curves only when
-    // curvesShown (a Create, Load or Analysis has run). PrepareView, then DrawPlots.
-    void PaintPlots(bool curvesShown);
+    // Redraws both plots of the filter over the view: the frames always, the curves only when
+    // curvesShown (a Create, Load or Analysis has run). PrepareView, then DrawPlots; what the
+    // preparation changed in the view.
+    PlotChanges PaintPlots(ViewState& view, const CurrentFilter& filter, bool curvesShown);
     // The view changes the next drawing depends on: the logarithmic limits fitted to the rate
     // and set from the upper one, the Nyquist frequency of the filter, the cursor raised to the
-    // logarithmic lower limit, and the cursor frequency of a cursor that will be drawn.
-    void PrepareView(bool curvesShown);
-    // Draws both plots as the last PrepareView planned them; reads the workspace only.
-    void DrawPlots();
+    // logarithmic lower limit; and where the cursor is drawn.
+    PlotChanges PrepareView(ViewState& view, const CurrentFilter& filter, bool curvesShown);
+    // Draws both plots as the last PrepareView planned them, over the same view and filter,
+    // which it only reads.
+    void DrawPlots(const ViewState& view, const CurrentFilter& filter);
     const QImage& ResponseImage() const { return m_respImage; }
     const QImage& CoefImage() const { return m_coefImage; }
 
-    // Moves the cursor to the response plot's pixel column c (counted from 0 Hz in the linear
-    // scale). 1 when the frequency there lies within the displayed range, 0 when it was pinned
-    // to the lower limit or the column was refused (the 18 leftmost and the 4 rightmost
-    // columns). A move shows the new frequency (SetCursorFreq) and asks for a repaint.
-    int DragCursorTo(int c);
-    // Moves the cursor to frequency f, raised to the displayed lower limit (then 0, else 1), and
-    // asks for a repaint. The workspace's cursor frequency is left to the caller.
-    int PlaceCursorAt(double f);
+    // Moves the view's cursor to the response plot's pixel column c (counted from 0 Hz in the
+    // linear scale, as the pointer counts them), pinned to the lower limit left of it; the 18
+    // leftmost and the 4 rightmost columns are refused. Columns of the last paint.
+    CursorDrag DragCursorTo(ViewState& view, int c);
+    // The column of the view's cursor after it was placed by frequency (ViewState::PlaceCursor),
+    // counted as the pointer counts columns; a paint that draws the cursor finds its column
+    // again.
+    void PlaceCursorColumn(const ViewState& view);
 
     // ---- geometry of the last paint (meaningful after a first paint) ----
     int32_t m_respWidth = 0;
@@ -81,12 +111,11 @@ class ResponsePlot {
     int32_t m_majorXCount = 0;     // major vertical lines right of the left axis (linear frame)
     int32_t m_majorYCount = 0;     // major horizontal lines of the last frame
     int32_t m_coefZeroOffset = 0;  // bottom axis to the second major row, coefficient plot
-    // ---- the response cursor ----
-    int32_t m_cursorX = -1;  // pixel column
-    int32_t m_cursorY = -1;  // height of the cursor point above the bottom edge
-    double m_hzPerPixel = 0.0;
+    // ---- the response curve's scales and the cursor, found by the last PrepareView ----
+    int32_t m_cursorX = -1;     // pixel column of the cursor (also set by the cursor moves)
+    int32_t m_cursorY = -1;     // height of the cursor point above the bottom edge
+    double m_hzPerPixel = 0.0;  // of the last linear curve
     double m_pixelsPerDb = 0.0;
-    double m_cursorHz = 0.0;  // the plot's copy of the cursor frequency
     double m_cursorDb = 0.0;  // level at the cursor
 
     // ---- drawing tools ----
@@ -112,10 +141,10 @@ class ResponsePlot {
     void DrawMinorRows(int width, int height);
     void DrawMajorRows(int width, int height, bool withBottomRow);
 
-    void DrawLinearFrame();
-    void DrawLogFrame();
+    void DrawLinearFrame(const ViewState& view);
+    void DrawLogFrame(const ViewState& view);
     void DrawCoefFrame();
-    void LabelLinearAxis();
+    void LabelLinearAxis(const ViewState& view);
     void LabelLevelAxis(double bottom, double top);
 
     // What PrepareView found for the drawing.
@@ -124,6 +153,7 @@ class ResponsePlot {
         bool responseCurve = false;  // the response curve is drawn
         bool coefs = false;          // the coefficient image is there to draw into
         bool coefCurve = false;      // the coefficient curve is drawn
+        bool cursor = false;         // the response cursor is drawn
         double frameLogFMax = 0.0;   // upper limit of the logarithmic frame
         double curveLogFMin = 0.0;   // lower limit of the logarithmic curve
         int n = 0;                   // coefficients of the response curve
@@ -131,31 +161,24 @@ class ResponsePlot {
     };
 
     // PrepareView for either scale of the response plot.
-    void PrepareLogView(bool curvesShown, const LevelScale& level);
-    void PrepareLinearView(bool curvesShown, int gridWidth, const LevelScale& level);
-    // A cursor that will be drawn: its frequency becomes the view's cursor frequency.
-    void NoteDrawnCursor();
+    void PrepareLogView(ViewState& view, const CurrentFilter& filter, bool curvesShown,
+                        int gridWidth, const LevelScale& level, PlotChanges& changes);
+    void PrepareLinearView(ViewState& view, const CurrentFilter& filter, bool curvesShown,
+                           int gridWidth, const LevelScale& level);
     // The coefficient count and half the sampling frequency of the response curves; false when
-    // there is nothing to draw. Stores the Nyquist frequency in the workspace.
-    bool ResponsePreamble(int& n, double& half);
-    // Whether the cursor's level at the planned curve lies above the bottom axis (db: the level).
-    bool CursorLevelShown(const LevelScale& level, double& db) const;
-    // Whether the cursor is drawn on the linear (grid gridWidth wide) or logarithmic curve.
-    bool LinearCursorShown(int gridWidth, const LevelScale& level, double& db) const;
-    bool LogCursorShown(const LevelScale& level, double& db) const;
-    // The cursor at column 40 + round(offset), its level from the curve; false when it is not
-    // drawn (its level at or below the bottom axis).
-    bool DrawCursor(double offset, const LevelScale& level);
-    void DrawReadout();
+    // there is nothing to draw. Stores the Nyquist frequency in the view.
+    bool ResponsePreamble(ViewState& view, const CurrentFilter& filter, int& n, double& half);
+    // The cursor at frequency hz and column kAxisX + round(offset) of a grid gridWidth wide, its
+    // level from the planned curve: drawn unless its level lies at or below the bottom axis.
+    void PlanCursor(double hz, double offset, int gridWidth, const LevelScale& level);
+    void DrawCursor(const LevelScale& level);
+    void DrawReadout(double hz);
     double LevelAt(int n, double r) const;
     void DrawCurve(int n, const LevelScale& level);
-    void DrawLinearResponse();
-    void DrawLogResponse();
-    void DrawCoefCurve();
+    void DrawLinearResponse(const ViewState& view);
+    void DrawLogResponse(const ViewState& view);
+    void DrawCoefCurve(const CurrentFilter& filter);
 
-    FilterWorkspace& m_ws;          // changed by PrepareView and the cursor moves only
-    const FilterWorkspace& m_data;  // what the drawing reads
-    const ViewState& m_shown;       // the view the drawing reads
     PaintPlan m_plan;
     QFont m_labelFont;
     QSize m_respArea{kPlotWidth, kResponsePlotHeight};
