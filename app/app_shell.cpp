@@ -9,7 +9,7 @@
 
 namespace ondela {
 
-AppShell::AppShell(UserDialogs& dialogs, FilterWorkspace& ws)
+AppShell::AppShell(UserDialogs& dialogs, DesignSession& ws)
     : m_ws(ws), m_printer(dialogs, m_printers) {}
 
 void AppShell::PrintWindow(const std::string& title) {

@@ -13,12 +13,12 @@
 
 namespace ondela {
 
-class FilterWorkspace;
+class DesignSession;
 
 class AppShell : public ShellServices {
   public:
     // ws: the filter the Export dialog exports.
-    AppShell(UserDialogs& dialogs, FilterWorkspace& ws);
+    AppShell(UserDialogs& dialogs, DesignSession& ws);
 
     // The main window: what Print prints and what the help and About windows belong to.
     void SetWindow(QWidget* window) { m_window = window; }
@@ -34,7 +34,7 @@ class AppShell : public ShellServices {
 
   private:
     QPointer<QWidget> m_window;
-    FilterWorkspace& m_ws;
+    DesignSession& m_ws;
     ExportChoices m_exportChoices;
     QtPrinterSource m_printers;
     Printer m_printer;

@@ -16,7 +16,7 @@
 #include "ui/editor/editor_window_port.h"
 #include "ui/main_window/qt_user_dialogs.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 
@@ -43,7 +43,7 @@ class OndelaApp : public QObject {
     // opened (after the fatal message); true once the main window has closed.
     bool StartUp();
 
-    FilterWorkspace& Workspace() { return m_ws; }
+    DesignSession& Workspace() { return m_ws; }
     MainDialog* MainWindow() { return m_mainWindow.get(); }
     EditorWindowPort& Editor() { return m_editor; }
 
@@ -60,7 +60,7 @@ class OndelaApp : public QObject {
     std::unique_ptr<SettingsStore> m_store;
     Preferences m_prefs;
     DesignEngine m_engine;
-    FilterWorkspace m_ws;
+    DesignSession m_ws;
     ResponsePlot m_graph;
     AppShell m_shell;
     QtPrinterSource m_editorPrinters;

@@ -9,14 +9,14 @@
 
 #include "engine/filter_spec.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
 
 // A windowed-sinc low pass of n coefficients held as a designed filter, with the display limits
 // a Create sets and the cursor in the pass band. A paint costs the same for any coefficients.
-void LoadLowPass(FilterWorkspace& ws, int n, int format) {
+void LoadLowPass(DesignSession& ws, int n, int format) {
     const double fs = 48000.0;
     const double fc = 6000.0;
     const double m = (n - 1) / 2.0;
@@ -43,7 +43,7 @@ void LoadLowPass(FilterWorkspace& ws, int n, int format) {
 
 // Arguments: number of coefficients, coefficient format, logarithmic scale.
 void BM_PaintPlots(benchmark::State& state) {
-    FilterWorkspace ws;
+    DesignSession ws;
     LoadLowPass(ws, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     ws.m_view.logScale = static_cast<int>(state.range(2));
     ResponsePlot plot;

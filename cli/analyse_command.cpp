@@ -80,7 +80,7 @@ void AnalyseCommand::AddOptions(QCommandLineParser& parser) {
 }
 
 // The achieved values of the current filter as "name value unit" lines.
-std::string Summary(FilterWorkspace& ws, bool redesigned, const std::string& format) {
+std::string Summary(DesignSession& ws, bool redesigned, const std::string& format) {
     std::string title;
     if (ws.FilterTitle(title) != 1) title = "-";
     const FilterSpec& a = ws.Current().achieved;
@@ -115,7 +115,7 @@ int AnalyseCommand::Run() {
     const AnalyseRequest* request = &this->request;
 
     CliDesigner designer(console.err);
-    FilterWorkspace& ws = *designer.ws;
+    DesignSession& ws = *designer.ws;
     designer.ws->SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
 
     // The window's Load of the file named on the command line.

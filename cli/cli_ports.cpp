@@ -27,7 +27,7 @@ bool CliDialogs::BusyProgress(const std::string& text) {
     return true;
 }
 
-bool MeasuredWithoutRate(const FilterWorkspace& ws, const LoadOutcome& load) {
+bool MeasuredWithoutRate(const DesignSession& ws, const LoadOutcome& load) {
     return !ws.Current().GoesWithRequest() && !(load.fileRate > 0.0);
 }
 

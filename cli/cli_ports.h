@@ -19,7 +19,7 @@
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
 #include "workspace/field_entries.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/missing_entries.h"
 #include "workspace/user_dialogs.h"
 
@@ -27,7 +27,7 @@ namespace ondela::cli {
 
 // Whether Load measured the coefficients of a file that names no sampling frequency: the window
 // measures them at the rate its field shows, which the command line does not make up.
-bool MeasuredWithoutRate(const FilterWorkspace& ws, const LoadOutcome& load);
+bool MeasuredWithoutRate(const DesignSession& ws, const LoadOutcome& load);
 
 class CliDialogs : public UserDialogs {
   public:
@@ -106,7 +106,7 @@ class CliDesigner {
     MemorySettingsStore store;
     Preferences prefs{&store};
     DesignEngine engine;
-    std::unique_ptr<FilterWorkspace> ws = std::make_unique<FilterWorkspace>();
+    std::unique_ptr<DesignSession> ws = std::make_unique<DesignSession>();
     CliDialogs dialogs;
 };
 

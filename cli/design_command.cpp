@@ -12,7 +12,7 @@
 #include "numbers/number_text.h"
 #include "workspace/coef_format.h"
 #include "workspace/field_entries.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela::cli {
 
@@ -279,7 +279,7 @@ int DesignCommand::Run() {
     const DesignRequest* request = &this->request;
     CliDesigner designer(console.err);
     for (const std::string& c : request->corrections) designer.dialogs.Note(c);
-    FilterWorkspace* ws = designer.ws.get();
+    DesignSession* ws = designer.ws.get();
 
     // Unless told otherwise, the format the window starts with.
     ws->SelectFormat(static_cast<CoefFormat>(request->format >= 0 ? request->format

@@ -13,7 +13,7 @@
 #include "export/coef_export.h"
 #include "numbers/number_text.h"
 #include "workspace/export_guard.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela::cli {
@@ -383,7 +383,7 @@ std::string ExportCommand::Report(const std::vector<std::string>& messages,
 int ExportCommand::Run() {
     const Console& console = this->console();
     CliDesigner designer(console.err);
-    FilterWorkspace& ws = *designer.ws;
+    DesignSession& ws = *designer.ws;
     designer.ws->SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
     // The end of a run: the status, after the report when one was asked for.
     const auto finish = [&](int status, const ExportRequest* request, const ExportResult* result) {

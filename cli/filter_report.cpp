@@ -9,7 +9,7 @@
 #include "numbers/number_text.h"
 #include "workspace/coef_format.h"
 #include "workspace/export_summary.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/measurable_coefs.h"
 
 namespace ondela::cli {
@@ -35,7 +35,7 @@ void WriteSpecMembers(JsonWriter& json, const FilterSpec& s, bool entered) {
 
 }  // namespace
 
-std::string FilterReportJson(FilterWorkspace& ws, const FilterReport& report) {
+std::string FilterReportJson(DesignSession& ws, const FilterReport& report) {
     std::string title;
     const bool titled = report.produced && ws.FilterTitle(title) == 1;
 
@@ -102,7 +102,7 @@ std::string FilterReportJson(FilterWorkspace& ws, const FilterReport& report) {
 // Measures the current filter's coefficients quantised to the word asked for: the achieved values
 // become those of the words. Nothing when the words hold no measurable filter (then a message
 // says so and false).
-bool MeasureInWords(FilterWorkspace& ws, const FixedPointRequest& fixed, ReportedWords& words) {
+bool MeasureInWords(DesignSession& ws, const FixedPointRequest& fixed, ReportedWords& words) {
     const int n = ws.Current().Count();
     const TapsInWords quantised = QuantiseTaps(ws.Current().Taps(), fixed);
     const QuantisedCoefs& q = quantised.words;

@@ -10,7 +10,7 @@
 #include "export/fixed_point.h"
 
 namespace ondela {
-class FilterWorkspace;
+class DesignSession;
 }  // namespace ondela
 
 namespace ondela::cli {
@@ -39,11 +39,11 @@ struct FilterReport {
 };
 
 // The report as JSON text (JsonWriter's layout, a line end after the closing brace).
-std::string FilterReportJson(FilterWorkspace& ws, const FilterReport& report);
+std::string FilterReportJson(DesignSession& ws, const FilterReport& report);
 
 // Measures the current filter's coefficients quantised to the word: the workspace's achieved
 // values become those of the words, and words describes them. False when the words hold no
 // measurable filter (a message says so).
-bool MeasureInWords(FilterWorkspace& ws, const FixedPointRequest& fixed, ReportedWords& words);
+bool MeasureInWords(DesignSession& ws, const FixedPointRequest& fixed, ReportedWords& words);
 
 }  // namespace ondela::cli

@@ -106,7 +106,7 @@ std::optional<double> FrequencyOption(const QCommandLineParser& parser, const ch
 // A logarithmic upper limit beyond the sampling frequency is fitted to its cap at once
 // (ViewState::FitRangeToRate), as the window's paint fits it for the paint that follows: one
 // paint then draws the picture.
-bool SetDisplayLimits(FilterWorkspace& ws, const PlotRequest& request, const Console& console) {
+bool SetDisplayLimits(DesignSession& ws, const PlotRequest& request, const Console& console) {
     ViewState& view = ws.m_view;
     view.SetRate(ws.Current().achieved.fs);
     view.ResetRange();
@@ -136,7 +136,7 @@ bool SetDisplayLimits(FilterWorkspace& ws, const PlotRequest& request, const Con
 
 // The cursor field's rule for a typed cursor frequency: not negative, at most half the sampling
 // frequency, at least the displayed lower limit.
-double CursorFromField(const FilterWorkspace& ws, double hz) {
+double CursorFromField(const DesignSession& ws, double hz) {
     return ws.m_view.CursorWithinRange(ViewState::CursorWithinRate(hz, ws.Current().achieved.fs));
 }
 
@@ -190,7 +190,7 @@ int PlotCommand::Run() {
     }
 
     CliDesigner designer(console.err);
-    FilterWorkspace& ws = *designer.ws;
+    DesignSession& ws = *designer.ws;
     ws.m_view.logScale = request->logScale ? 1 : 0;
     ws.SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
 

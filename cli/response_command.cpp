@@ -21,7 +21,7 @@
 #include "workspace/description_reader.h"
 #include "workspace/export_summary.h"
 #include "workspace/filter_file_text.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/measurable_coefs.h"
 
 namespace ondela::cli {
@@ -120,7 +120,7 @@ int ResponseCommand::Run() {
     // The window's Load of the file named on the command line; its messages say why it gave no
     // filter.
     CliDesigner designer(console.err);
-    FilterWorkspace& ws = *designer.ws;
+    DesignSession& ws = *designer.ws;
     designer.ws->SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
     const LoadOutcome load = ws.LoadFilterFile(QFile::encodeName(request->file).toStdString());
     if (!ws.Current().valid) return kExitNoFilter;

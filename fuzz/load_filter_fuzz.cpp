@@ -12,7 +12,7 @@
 #include "engine/design_engine.h"
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     prefs.OpenKeys();
     OkDialogs dialogs;
 
-    FilterWorkspace ws;
+    DesignSession ws;
     ws.m_engine = &engine;
     ws.m_prefs = &prefs;
     ws.m_dialogs = &dialogs;

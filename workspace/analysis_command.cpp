@@ -8,7 +8,7 @@
 #include "workspace/coef_format.h"
 #include "workspace/description_reader.h"
 #include "workspace/editor_port.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/missing_entries.h"
 
 namespace ondela {
@@ -17,7 +17,7 @@ namespace ondela {
 // the text would show them in format fmt: doubles exactly, floats after rounding both, integers
 // as the integer written against the current coefficient quantised (the read-back value stands
 // for exactly one written integer, so comparing read-back values compares the integers).
-bool FilterWorkspace::CoefsReadDiffer(const std::array<double, kCoefArraySize>& coefsRead, int n,
+bool DesignSession::CoefsReadDiffer(const std::array<double, kCoefArraySize>& coefsRead, int n,
                                       int fmt) const {
     for (int i = 0; i < n; ++i) {
         const double read = coefsRead[i];
@@ -42,7 +42,7 @@ bool FilterWorkspace::CoefsReadDiffer(const std::array<double, kCoefArraySize>& 
     return false;
 }
 
-AnalysisReport FilterWorkspace::AnalyseText() {
+AnalysisReport DesignSession::AnalyseText() {
     const std::size_t mark = MessageMark();
     const DisplayMark displayMark = m_displayCount;
     AnalysisReport report;

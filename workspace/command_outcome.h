@@ -75,7 +75,7 @@ struct LoadOutcome {
 };
 
 // What the Analysis command did: the number of coefficients it measured, or one of the codes of
-// AnalysisOutcome (filter_workspace.h).
+// AnalysisOutcome (design_session.h).
 struct AnalysisReport {
     int result = -1;
     std::vector<ShownMessage> messages;

@@ -2,11 +2,11 @@
 
 #include "export/fixed_point.h"
 #include "workspace/export_summary.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 
-ExportVerdict JudgeExport(FilterWorkspace& ws, const ExportSource& source, ExportFormat format,
+ExportVerdict JudgeExport(DesignSession& ws, const ExportSource& source, ExportFormat format,
                           const ExportRequest& choices, const std::string& program,
                           const std::string& version) {
     ExportVerdict verdict;

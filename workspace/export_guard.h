@@ -12,7 +12,7 @@
 
 namespace ondela {
 
-class FilterWorkspace;
+class DesignSession;
 
 // Why the current filter cannot be exported, in the order the checks are made; the last two come
 // from the export's own checks (ExportCoefficients), which name the identifier and the word
@@ -64,7 +64,7 @@ struct ExportSource {
     // The sampling frequency that goes with coefficients read or edited without a specification:
     // without one they cannot be measured.
     double rate = 0.0;
-    // Fields of the loaded specification that held no number (FilterWorkspace::m_unreadableFields):
+    // Fields of the loaded specification that held no number (DesignSession::m_unreadableFields):
     // Load designed with them completed, so the words would state a design the file does not hold.
     std::vector<std::string> unreadableFields;
 };
@@ -73,7 +73,7 @@ struct ExportSource {
 // options of choices (its coefficients and design are not read): the checks in the order of
 // ExportRefusal, then the words quantised and measured silently (CurrentDesignSummary, with
 // program and version) and their warnings.
-ExportVerdict JudgeExport(FilterWorkspace& ws, const ExportSource& source, ExportFormat format,
+ExportVerdict JudgeExport(DesignSession& ws, const ExportSource& source, ExportFormat format,
                           const ExportRequest& choices, const std::string& program,
                           const std::string& version);
 

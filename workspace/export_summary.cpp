@@ -5,7 +5,7 @@
 
 #include "engine/filter_spec.h"
 #include "numbers/number_text.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/measurable_coefs.h"
 
 namespace ondela {
@@ -27,7 +27,7 @@ std::string NoFilterReason(double attenuation, double ripple) {
                       DecibelText(attenuation).c_str(), DecibelText(ripple).c_str());
 }
 
-DesignSummary CurrentDesignSummary(FilterWorkspace& ws, const std::vector<double>& quantised,
+DesignSummary CurrentDesignSummary(DesignSession& ws, const std::vector<double>& quantised,
                                    const std::string& program, const std::string& version) {
     DesignSummary d;
     d.program = program.empty() ? kAppTitle : program;

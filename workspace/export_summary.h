@@ -13,7 +13,7 @@
 
 namespace ondela {
 
-class FilterWorkspace;
+class DesignSession;
 
 // Taps quantised to the words of a fixed-point format: the words, and the value each stands for
 // (q / 2^F, in the taps' order), which is what the words are measured and evaluated as.
@@ -37,7 +37,7 @@ std::string NoFilterReason(double attenuation, double ripple);
 // message and keeps its achieved values and everything the window shows. program and
 // version name the program that writes the file. A filter measured from its coefficients has no
 // targets and no edges; words that hold no measurable filter leave the achieved values unset.
-DesignSummary CurrentDesignSummary(FilterWorkspace& ws, const std::vector<double>& quantised,
+DesignSummary CurrentDesignSummary(DesignSession& ws, const std::vector<double>& quantised,
                                    const std::string& program, const std::string& version);
 
 // The targets of design that its words miss: each target stated with an achieved value that

@@ -21,7 +21,7 @@
 #include "workspace/file_paths.h"
 #include "workspace/file_replace.h"
 #include "workspace/filter_file_text.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/measurable_coefs.h"
 #include "workspace/missing_entries.h"
 #include "workspace/text_scan.h"
@@ -43,7 +43,7 @@ std::string DirectoryFor(const std::string& path) {
 
 }  // namespace
 
-void FilterWorkspace::ReadStoredFilePath() {
+void DesignSession::ReadStoredFilePath() {
     if (m_prefs && m_prefs->IsOpen()) {
         std::string stored;
         m_prefs->GetString(setting::kFileInPath, stored, "");
@@ -51,13 +51,13 @@ void FilterWorkspace::ReadStoredFilePath() {
     }
 }
 
-std::string FilterWorkspace::LoadStartDirectory() {
+std::string DesignSession::LoadStartDirectory() {
     ReadStoredFilePath();
     const std::string candidate = m_fileDir.empty() ? m_moduleDir : DirectoryFor(m_fileDir);
     return IsDirectory(candidate) ? candidate : std::string();
 }
 
-std::string FilterWorkspace::SaveStartDirectory() {
+std::string DesignSession::SaveStartDirectory() {
     if (m_saveDir.empty()) {
         const std::string dir = m_fileDir.empty() ? m_moduleDir : DirectoryFor(m_fileDir);
         CopyText(m_saveDir, dir.c_str());
@@ -65,7 +65,7 @@ std::string FilterWorkspace::SaveStartDirectory() {
     return IsDirectory(m_saveDir) ? m_saveDir : std::string();
 }
 
-std::string FilterWorkspace::ExportStartDirectory(const std::string& home) {
+std::string DesignSession::ExportStartDirectory(const std::string& home) {
     // A save chooser that was opened and cancelled leaves the program's folder in m_saveDir.
     if (m_saveDir != m_moduleDir && IsDirectory(m_saveDir)) return m_saveDir;
     ReadStoredFilePath();
@@ -76,19 +76,19 @@ std::string FilterWorkspace::ExportStartDirectory(const std::string& home) {
     return IsDirectory(home) ? home : std::string();
 }
 
-std::optional<std::string> FilterWorkspace::ChooseFileToLoad() {
+std::optional<std::string> DesignSession::ChooseFileToLoad() {
     const std::string startDir = LoadStartDirectory();
     if (!m_dialogs) return std::nullopt;
     return m_dialogs->ChooseFileToOpen(startDir, "*.txt", kFilterFileTypes);
 }
 
-std::optional<LoadOutcome> FilterWorkspace::LoadFilter() {
+std::optional<LoadOutcome> DesignSession::LoadFilter() {
     const auto chosen = ChooseFileToLoad();
     if (!chosen) return std::nullopt;
     return LoadFilterFile(*chosen);
 }
 
-bool FilterWorkspace::ReadFileText(const std::string& path) {
+bool DesignSession::ReadFileText(const std::string& path) {
     CopyText(m_filePath, path.c_str());
     // The text is read aside first, so a file refused as too large leaves the workspace as it
     // was.
@@ -116,7 +116,7 @@ bool FilterWorkspace::ReadFileText(const std::string& path) {
     return true;
 }
 
-LoadOutcome FilterWorkspace::LoadFilterFile(const std::string& path) {
+LoadOutcome DesignSession::LoadFilterFile(const std::string& path) {
     const std::size_t mark = MessageMark();
     const DisplayMark displayMark = m_displayCount;
     LoadOutcome outcome;
@@ -170,7 +170,7 @@ LoadOutcome FilterWorkspace::LoadFilterFile(const std::string& path) {
     return finish();
 }
 
-CreateOutcome FilterWorkspace::RedesignFromFile(int n, int fmt,
+CreateOutcome DesignSession::RedesignFromFile(int n, int fmt,
                                                 const std::optional<TargetsMetIn>& met) {
     // The file holds a specification: the filter is designed again from it.
     FilterSpec check = m_current.request;
@@ -232,7 +232,7 @@ CreateOutcome FilterWorkspace::RedesignFromFile(int n, int fmt,
     return design;
 }
 
-bool FilterWorkspace::MeasureFileCoefs(FilterSpec s, int n, int fmt) {
+bool DesignSession::MeasureFileCoefs(FilterSpec s, int n, int fmt) {
     // Coefficients only: they are measured as they stand, when they are a filter at all (some
     // positive value, and a response the measurement can see).
     if (n < 4 ||
@@ -285,13 +285,13 @@ bool FilterWorkspace::MeasureFileCoefs(FilterSpec s, int n, int fmt) {
     return true;
 }
 
-std::optional<std::string> FilterWorkspace::DescriptionRefusal() {
+std::optional<std::string> DesignSession::DescriptionRefusal() {
     if (!BuildDescription() || m_textSize == 0) return "No valid filter coefs available";
     if (m_textOverflow) return "Sorry... there are too many coefs to display!";
     return std::nullopt;
 }
 
-void FilterWorkspace::SaveFilter() {
+void DesignSession::SaveFilter() {
     if (!m_current.valid) {
         ShowMessage("No filter created");
         return;

@@ -30,7 +30,7 @@
 #include "engine/targets.h"
 #include "numbers/number_text.h"
 #include "workspace/export_summary.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
@@ -126,7 +126,7 @@ std::vector<int> LadderBelow(int limit) {
 class MeetSearch {
   public:
     // A search for entered in a word (when given) or else the coefficient format fmt.
-    MeetSearch(FilterWorkspace& ws, const FilterSpec& entered,
+    MeetSearch(DesignSession& ws, const FilterSpec& entered,
                std::optional<FixedPointRequest> word, int fmt)
         : ws_(ws),
           entered_(entered),
@@ -201,7 +201,7 @@ class MeetSearch {
     std::string Reached(const Trial& t) const;
     std::string MoreCoefs(int from);
 
-    FilterWorkspace& ws_;
+    DesignSession& ws_;
     const FilterSpec entered_;
     const std::optional<FixedPointRequest> word_;
     const int fmt_;
@@ -617,7 +617,7 @@ bool MeetSearch::Succeeds(const Trial& atMaximum) {
 
 }  // namespace
 
-void FilterWorkspace::MeetTargetsInFormat() {
+void DesignSession::MeetTargetsInFormat() {
     // When the search said what is missed, the measurement that follows need not repeat it.
     if (MeetSearch(*this, m_current.request, m_meetWord, m_current.format).Run())
         m_missReported = true;

@@ -5,11 +5,11 @@
 
 #include "workspace/description_writer.h"
 #include "workspace/editor_port.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 
-CurrentFilter FilterWorkspace::CurrentSnapshot() const {
+CurrentFilter DesignSession::CurrentSnapshot() const {
     CurrentFilter filter = m_current;
     // The filter's own coefficients: as many as it counts, missing ones 0.
     const auto count =
@@ -27,7 +27,7 @@ CurrentFilter FilterWorkspace::CurrentSnapshot() const {
     return filter;
 }
 
-int FilterWorkspace::BuildDescription() {
+int DesignSession::BuildDescription() {
     // Coefficients 1 to 3 of the arrays tell whether there is a filter at all, whatever its
     // count.
     if (m_current.Tap(1) == 0.0 && m_current.Tap(2) == 0.0 && m_current.Tap(3) == 0.0) return 0;
@@ -57,7 +57,7 @@ int FilterWorkspace::BuildDescription() {
     return 1;
 }
 
-int FilterWorkspace::FilterTitle(std::string& title) {
+int DesignSession::FilterTitle(std::string& title) {
     title.clear();
     if (!m_current.valid) return 0;
     // The entered specification is corrected as every command corrects it (reversed band edges
@@ -69,7 +69,7 @@ int FilterWorkspace::FilterTitle(std::string& title) {
     return 1;
 }
 
-int FilterWorkspace::ShowInEditor() {
+int DesignSession::ShowInEditor() {
     if (m_editor) m_editor->ClearEditorText();
     if (!m_current.valid) {
         ShowMessage("No filter designed yet, opening empty Editor window");

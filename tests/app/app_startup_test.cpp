@@ -152,7 +152,7 @@ TEST(AppStartup, DesignEditSaveAndPrint) {
     Session* session = nullptr;
     Session s([&](MainDialog& window) {
         window.show();
-        FilterWorkspace& ws = session->app->Workspace();
+        DesignSession& ws = session->app->Workspace();
         Press(window, ctl::kCreate);
         EXPECT_TRUE(ws.Current().valid);
         Press(window, ctl::kFilterEditor);

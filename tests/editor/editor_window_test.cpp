@@ -38,7 +38,7 @@
 #include "ui/editor/editor_window.h"
 #include "ui/editor/editor_window_port.h"
 #include "ui/print/printer_source.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {

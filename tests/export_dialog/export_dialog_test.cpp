@@ -22,7 +22,7 @@
 #include "tests/support/named_spec.h"
 #include "tests/workspace/recording_dialogs.h"
 #include "ui/export/export_dialog.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -43,7 +43,7 @@ double ShownAttenuation(const QString& text) {
 
 // The attenuation of the designed filter's coefficients in w-bit words (F chosen as the largest
 // that fits), by a plain DFT of words rounded by hand.
-double DftAttenuation(const FilterWorkspace& ws, int w) {
+double DftAttenuation(const DesignSession& ws, int w) {
     const std::vector<double> coefs(ws.m_current.taps.begin(),
                                     ws.m_current.taps.begin() + ws.m_current.achieved.numCoefs);
     const int f = testing::LargestFrac(coefs, w, false);
@@ -86,7 +86,7 @@ class ExportDialogTest : public ::testing::Test {
 
     DesignEngine engine;
     testing::RecordingDialogs dialogs;
-    FilterWorkspace ws;
+    DesignSession ws;
     TempDir dir;
 };
 

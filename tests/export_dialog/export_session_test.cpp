@@ -19,7 +19,7 @@
 #include "tests/support/named_spec.h"
 #include "tests/workspace/recording_dialogs.h"
 #include "ui/export/export_session.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -63,7 +63,7 @@ class ExportSessionTest : public ::testing::Test {
 
     DesignEngine engine;
     RecordingDialogs dialogs;
-    FilterWorkspace ws;
+    DesignSession ws;
     TempDir dir;
 };
 

@@ -26,7 +26,7 @@
 #include "ui/plot/response_plot.h"
 #include "workspace/display_numbers.h"
 #include "workspace/field_entries.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -57,7 +57,7 @@ std::string FormatName(int format) {
     return format >= 0 && format < 4 ? kNames[format] : "?";
 }
 
-Outcome FromWorkspace(const FilterWorkspace& ws, std::vector<std::string> messages) {
+Outcome FromWorkspace(const DesignSession& ws, std::vector<std::string> messages) {
     Outcome o;
     o.messages = std::move(messages);
     o.produced = ws.Current().valid;
@@ -169,7 +169,7 @@ struct WorkspaceRig {
     MemorySettingsStore store;
     Preferences prefs{&store};
     DesignEngine engine;
-    FilterWorkspace ws;
+    DesignSession ws;
     RecordingDialogs dialogs;
 };
 

@@ -24,7 +24,7 @@
 #include "ui/main_window/main_dialog.h"
 #include "ui/main_window/qt_user_dialogs.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -61,7 +61,7 @@ class MainDialogTest : public ::testing::Test {
     MemorySettingsStore store;
     Preferences prefs{&store};
     DesignEngine engine;
-    FilterWorkspace ws;
+    DesignSession ws;
     ResponsePlot graph;
     testing::EventLog log;
     testing::RecordingDialogs dialogs{log};
@@ -184,7 +184,7 @@ struct WindowOverUserSettings {
     QtSettingsStore store;
     Preferences prefs{&store};
     DesignEngine engine;
-    FilterWorkspace ws;
+    DesignSession ws;
     ResponsePlot graph;
     std::unique_ptr<MainDialog> dialog;
 };

@@ -15,7 +15,7 @@
 #include "ui/main_window/main_window_presenter.h"
 #include "ui/plot/response_plot.h"
 #include "workspace/display_numbers.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -60,7 +60,7 @@ class MainWindowTest : public ::testing::Test {
     MemorySettingsStore store;
     Preferences prefs{&store};
     DesignEngine engine;
-    FilterWorkspace ws;
+    DesignSession ws;
     ResponsePlot graph;
     FakeControls controls;
     FakeShell shell;

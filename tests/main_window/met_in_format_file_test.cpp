@@ -19,7 +19,7 @@
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_window_presenter.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ui/main_window/qt_user_dialogs.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/save_name.h"
 
 namespace ondela {

@@ -13,7 +13,7 @@
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_window_presenter.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela::testing {
 
@@ -48,7 +48,7 @@ struct WindowRig {
     MemorySettingsStore store;
     Preferences prefs{&store};
     DesignEngine engine;
-    FilterWorkspace ws;
+    DesignSession ws;
     ResponsePlot graph;
     FakeControls controls;
     EventLog log;

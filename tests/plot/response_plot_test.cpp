@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "numbers/number_text.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -81,7 +81,7 @@ class GraphicalTest : public ::testing::Test {
         return pixels;
     }
 
-    FilterWorkspace ws;
+    DesignSession ws;
     ResponsePlot plot;
 };
 
@@ -405,7 +405,7 @@ const ViewCase kViewCases[] = {
     {.name = "frames only", .log = true, .logFMax = 100000.0, .curves = false},
 };
 
-void SetView(FilterWorkspace& ws, ResponsePlot& plot, const ViewCase& c) {
+void SetView(DesignSession& ws, ResponsePlot& plot, const ViewCase& c) {
     ws.m_view.logScale = c.log;
     ws.m_view.linFMin = c.linFMin;
     ws.m_view.linFMax = c.linFMax;

@@ -9,7 +9,7 @@
 #include "engine/response.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/coef_format.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -36,7 +36,7 @@ class AnalyseTextTest : public ::testing::Test {
         ASSERT_GT(n, 3);
     }
 
-    FilterWorkspace& ws() { return w->ws; }
+    DesignSession& ws() { return w->ws; }
 
     // Puts the description in the given format into the editor and forgets what was logged.
     std::string Describe(int format) {

@@ -15,7 +15,7 @@
 #include "workspace/coef_format.h"
 #include "workspace/description_reader.h"
 #include "workspace/description_writer.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -43,7 +43,7 @@ class WriterTest : public ::testing::Test {
         ws().m_current.origin = FilterOrigin::Designed;
     }
 
-    FilterWorkspace& ws() { return w->ws; }
+    DesignSession& ws() { return w->ws; }
 
     // Sets the coefficients, their count and their format.
     void Coefs(const std::vector<double>& coefs, int format) {

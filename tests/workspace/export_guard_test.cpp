@@ -14,7 +14,7 @@
 #include "engine/design_engine.h"
 #include "tests/support/named_spec.h"
 #include "tests/workspace/recording_dialogs.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -42,7 +42,7 @@ class ExportGuardTest : public ::testing::Test {
 
     DesignEngine engine;
     testing::RecordingDialogs dialogs;
-    FilterWorkspace ws;
+    DesignSession ws;
 };
 
 TEST_F(ExportGuardTest, EachRefusalSaysWhy) {
@@ -50,46 +50,46 @@ TEST_F(ExportGuardTest, EachRefusalSaysWhy) {
         const char* what;
         bool designed;
         // Changes the designed filter, what the front end knows of it, or the choices.
-        std::function<void(FilterWorkspace&, ExportSource&, ExportRequest&, ExportFormat&)> set;
+        std::function<void(DesignSession&, ExportSource&, ExportRequest&, ExportFormat&)> set;
         ExportRefusal refusal;
         std::string problem;
     };
-    const auto nothing = [](FilterWorkspace&, ExportSource&, ExportRequest&, ExportFormat&) {};
+    const auto nothing = [](DesignSession&, ExportSource&, ExportRequest&, ExportFormat&) {};
     const Case cases[] = {
         {"nothing designed", false, nothing, ExportRefusal::kNoFilter, ""},
         {"unreadable fields", true,
-         [](FilterWorkspace&, ExportSource& source, ExportRequest&, ExportFormat&) {
+         [](DesignSession&, ExportSource& source, ExportRequest&, ExportFormat&) {
              source.unreadableFields = {"fs", "ripple"};
          },
          ExportRefusal::kUnreadableFields, ""},
         {"no coefficients", true,
-         [](FilterWorkspace& w, ExportSource&, ExportRequest&, ExportFormat&) {
+         [](DesignSession& w, ExportSource&, ExportRequest&, ExportFormat&) {
              w.m_current.achieved.numCoefs = 0;
          },
          ExportRefusal::kNoCoefficients, "There are no coefficients to quantise."},
         {"loaded coefficients without a rate", true,
-         [](FilterWorkspace& w, ExportSource& source, ExportRequest&, ExportFormat&) {
+         [](DesignSession& w, ExportSource& source, ExportRequest&, ExportFormat&) {
              w.m_current.origin = FilterOrigin::LoadedCoefs;
              source.rate = 0.0;
          },
          ExportRefusal::kNoSamplingRate, ""},
         {"a tap that is no number", true,
-         [](FilterWorkspace& w, ExportSource&, ExportRequest&, ExportFormat&) {
+         [](DesignSession& w, ExportSource&, ExportRequest&, ExportFormat&) {
              w.m_current.taps[3] = std::nan("");
          },
          ExportRefusal::kCoefficients, "Coefficient 3 is not a number (NaN or infinite)."},
         {"identifier", true,
-         [](FilterWorkspace&, ExportSource&, ExportRequest& choices, ExportFormat&) {
+         [](DesignSession&, ExportSource&, ExportRequest& choices, ExportFormat&) {
              choices.name = "2nd_stage";
          },
          ExportRefusal::kExport, "does not start with a letter"},
         {"word", true,
-         [](FilterWorkspace&, ExportSource&, ExportRequest& choices, ExportFormat&) {
+         [](DesignSession&, ExportSource&, ExportRequest& choices, ExportFormat&) {
              choices.fixed.wordBits = 40;
          },
          ExportRefusal::kExport, "The word length must be from 2 to 32 bits; 40 was asked for."},
         {"format", true,
-         [](FilterWorkspace&, ExportSource&, ExportRequest& choices, ExportFormat& format) {
+         [](DesignSession&, ExportSource&, ExportRequest& choices, ExportFormat& format) {
              format = ExportFormat::Cmsis;
              choices.fixed.wordBits = 12;
              choices.options.cmsisType = CmsisType::Q15;

@@ -19,7 +19,7 @@
 #include "settings/preferences.h"
 #include "settings/setting_keys.h"
 #include "tests/workspace/workspace_fakes.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -55,7 +55,7 @@ class FilterFilesTest : public ::testing::Test {
         return made;
     }
 
-    FilterWorkspace& ws() { return w->ws; }
+    DesignSession& ws() { return w->ws; }
 
     void Design(const FilterSpec& spec) {
         ws().m_current.request = spec;

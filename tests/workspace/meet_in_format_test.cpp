@@ -14,7 +14,7 @@
 #include "engine/design_engine.h"
 #include "tests/workspace/true_levels.h"
 #include "tests/workspace/workspace_fakes.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {

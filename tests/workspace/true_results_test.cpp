@@ -15,7 +15,7 @@
 #include "tests/workspace/true_levels.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/export_summary.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/support/named_spec.h"
 #include "tests/workspace/recording_dialogs.h"
 #include "workspace/editor_port.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela::testing {
@@ -81,7 +81,7 @@ struct WiredWorkspace {
     }
 
     EventLog log;
-    FilterWorkspace ws;
+    DesignSession ws;
     FakeEditor editor;
     RecordingDialogs dialogs;
 };

@@ -30,7 +30,7 @@
 #include "ui/editor/editor_text.h"
 #include "ui/print/printer_source.h"
 #include "workspace/file_replace.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {

@@ -15,7 +15,7 @@
 #include <array>
 
 #include "ui/main_window/qt_user_dialogs.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 
@@ -53,7 +53,7 @@ QString Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-ExportDialog::ExportDialog(FilterWorkspace& ws, const std::string& program,
+ExportDialog::ExportDialog(DesignSession& ws, const std::string& program,
                            const std::string& version, UserDialogs* dialogs, QWidget* parent,
                            const ExportChoices* start)
     : QDialog(parent), m_session(ws, program, version), m_dialogs(dialogs) {

@@ -19,7 +19,7 @@ class QSpinBox;
 
 namespace ondela {
 
-class FilterWorkspace;
+class DesignSession;
 class QtUserDialogs;
 class UserDialogs;
 
@@ -29,7 +29,7 @@ class ExportDialog : public QDialog {
     // the files. dialogs asks for the file name and shows failures; when null, the dialog uses
     // Qt's choosers and message boxes over itself. start: the choices it opens with (the
     // identifier is always the current filter's default).
-    ExportDialog(FilterWorkspace& ws, const std::string& program, const std::string& version,
+    ExportDialog(DesignSession& ws, const std::string& program, const std::string& version,
                  UserDialogs* dialogs, QWidget* parent = nullptr,
                  const ExportChoices* start = nullptr);
     ~ExportDialog() override;

@@ -12,7 +12,7 @@
 #include "workspace/file_paths.h"
 #include "workspace/file_replace.h"
 #include "workspace/filter_file_text.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
@@ -50,7 +50,7 @@ std::string Decibels(const char* format, double db) {
 
 }  // namespace
 
-ExportSession::ExportSession(FilterWorkspace& ws, std::string program, std::string version)
+ExportSession::ExportSession(DesignSession& ws, std::string program, std::string version)
     : m_ws(ws), m_program(std::move(program)), m_version(std::move(version)) {
     choices.name = DefaultName();
     if (const char* home = std::getenv("HOME")) homeDir = home;

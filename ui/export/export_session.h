@@ -13,7 +13,7 @@
 
 namespace ondela {
 
-class FilterWorkspace;
+class DesignSession;
 class UserDialogs;
 
 // What the user chose in the dialog.
@@ -53,7 +53,7 @@ struct ExportWrite {
 class ExportSession {
   public:
     // program and version name the program in the files (from the version data).
-    ExportSession(FilterWorkspace& ws, std::string program, std::string version);
+    ExportSession(DesignSession& ws, std::string program, std::string version);
 
     ExportChoices choices;
 
@@ -69,7 +69,7 @@ class ExportSession {
 
     // The chooser's proposal: the identifier with the format's extension ("lowpass.coe"; VHDL
     // "lowpass_pkg.vhd", after its package), a name every toolchain takes; the folder it starts
-    // in (FilterWorkspace::ExportStartDirectory); and the chooser's filter
+    // in (DesignSession::ExportStartDirectory); and the chooser's filter
     // ("COE Files (*.coe)|*.coe|All Files (*.*)|*.*").
     std::string ProposedFileName();
     std::string StartDirectory();
@@ -90,7 +90,7 @@ class ExportSession {
     // the dialog gives for a refusal, in its words, and is emptied when there is none.
     ExportVerdict Judge(std::string& refusal);
 
-    FilterWorkspace& m_ws;
+    DesignSession& m_ws;
     std::string m_program;
     std::string m_version;
 };

@@ -18,7 +18,7 @@
 #include "ui/plot/response_plot.h"
 #include "workspace/display_numbers.h"
 #include "workspace/field_entries.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/missing_entries.h"
 
 namespace ondela {

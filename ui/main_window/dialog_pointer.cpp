@@ -6,7 +6,7 @@
 
 #include "ui/main_window/main_window_presenter.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 namespace ondela {
 

@@ -20,7 +20,7 @@
 #include "ui/main_window/dialog_template.h"
 #include "ui/main_window/dual_arrow_cursor.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
@@ -84,7 +84,7 @@ QFont DialogFont() {
 
 }  // namespace
 
-MainDialog::MainDialog(FilterWorkspace& ws, ResponsePlot& graph, UserDialogs& dialogs,
+MainDialog::MainDialog(DesignSession& ws, ResponsePlot& graph, UserDialogs& dialogs,
                        ShellServices* services)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -18,7 +18,7 @@ class QLineEdit;
 namespace ondela {
 
 class ResponsePlot;
-class FilterWorkspace;
+class DesignSession;
 class PlotView;
 class UserDialogs;
 class ShellServices;
@@ -26,7 +26,7 @@ class ShellServices;
 class MainDialog : public QDialog, public DialogControls {
   public:
     // dialogs: the message boxes, the wait pointer and the busy notice.
-    MainDialog(FilterWorkspace& ws, ResponsePlot& graph, UserDialogs& dialogs,
+    MainDialog(DesignSession& ws, ResponsePlot& graph, UserDialogs& dialogs,
                ShellServices* services);
     ~MainDialog() override;
 
@@ -61,7 +61,7 @@ class MainDialog : public QDialog, public DialogControls {
     void BuildControls();
     void WidenPlots();
 
-    FilterWorkspace& m_ws;
+    DesignSession& m_ws;
     ResponsePlot& m_graph;
     UserDialogs& m_dialogs;
     std::map<int, QWidget*> m_controls;

@@ -12,12 +12,12 @@
 #include "ui/main_window/shell_services.h"
 #include "ui/plot/response_plot.h"
 #include "workspace/editor_port.h"
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
 
-MainWindowPresenter::MainWindowPresenter(FilterWorkspace& ws, ResponsePlot& graph,
+MainWindowPresenter::MainWindowPresenter(DesignSession& ws, ResponsePlot& graph,
                                          DialogControls& controls, ShellServices* services)
     : m_ws(ws), m_graph(graph), m_controls(controls), m_services(services) {}
 

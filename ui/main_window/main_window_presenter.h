@@ -16,7 +16,7 @@ namespace ondela {
 
 class ResponsePlot;
 class Preferences;
-class FilterWorkspace;
+class DesignSession;
 class ShellServices;
 
 // A pixel rectangle in the window's client coordinates; right and bottom are outside it.
@@ -31,7 +31,7 @@ struct ClientRect {
 class MainWindowPresenter {
   public:
     // services may be null (no printing, help or About box).
-    MainWindowPresenter(FilterWorkspace& ws, ResponsePlot& graph, DialogControls& controls,
+    MainWindowPresenter(DesignSession& ws, ResponsePlot& graph, DialogControls& controls,
                         ShellServices* services);
     ~MainWindowPresenter();
     MainWindowPresenter(const MainWindowPresenter&) = delete;
@@ -143,7 +143,7 @@ class MainWindowPresenter {
     PointerShape HoldAt(int c);
     int StoredType();
 
-    FilterWorkspace& m_ws;
+    DesignSession& m_ws;
     ResponsePlot& m_graph;
     DialogControls& m_controls;
     ShellServices* m_services;

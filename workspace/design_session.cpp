@@ -1,4 +1,4 @@
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 #include <unistd.h>
 
@@ -25,17 +25,17 @@ int ClampCount(int n) {
 
 }  // namespace
 
-double* FilterWorkspace::TapsCovering(int n) {
+double* DesignSession::TapsCovering(int n) {
     const std::size_t count = static_cast<std::size_t>(ClampCount(n));
     if (m_current.taps.size() < count) m_current.taps.resize(count, 0.0);
     return m_current.taps.data();
 }
 
-void FilterWorkspace::ZeroTaps() {
+void DesignSession::ZeroTaps() {
     std::fill(m_current.taps.begin(), m_current.taps.end(), 0.0);
 }
 
-FilterWorkspace::FilterWorkspace() : m_text(kTextCapacity, '\0') {
+DesignSession::DesignSession() : m_text(kTextCapacity, '\0') {
     m_designFilter = [this](const FilterSpec& request) {
         if (!m_engine) {
             DesignResult none;  // NOT_POSSIBLE, the request as it came
@@ -63,41 +63,41 @@ FilterWorkspace::FilterWorkspace() : m_text(kTextCapacity, '\0') {
     };
 }
 
-FilterWorkspace::~FilterWorkspace() = default;
+DesignSession::~DesignSession() = default;
 
-std::vector<ShownMessage> FilterWorkspace::ShownSince(std::size_t mark) const {
+std::vector<ShownMessage> DesignSession::ShownSince(std::size_t mark) const {
     return {m_shown.begin() + static_cast<std::ptrdiff_t>(std::min(mark, m_shown.size())),
             m_shown.end()};
 }
 
-DesignResult FilterWorkspace::DesignWithEngine(const FilterSpec& request) {
+DesignResult DesignSession::DesignWithEngine(const FilterSpec& request) {
     DesignResult design = m_designFilter(request);
     m_engineStatus = design.status;
     return design;
 }
 
-void FilterWorkspace::ShowMessage(const std::string& text) {
+void DesignSession::ShowMessage(const std::string& text) {
     CloseBusyWindow();
     m_shown.push_back({text, kAppTitle, MessageIcon::None});
     if (m_dialogs) m_dialogs->MessageBox(text, kAppTitle, MessageButtons::Ok, MessageIcon::None);
 }
 
-void FilterWorkspace::OpenBusyWindow() {
+void DesignSession::OpenBusyWindow() {
     CloseBusyWindow();
     if (m_dialogs && m_dialogs->OpenBusyPopup()) m_busyWindow = 1;
 }
 
-void FilterWorkspace::CloseBusyWindow() {
+void DesignSession::CloseBusyWindow() {
     if (!m_busyWindow) return;
     if (m_dialogs) m_dialogs->CloseBusyPopup();
     m_busyWindow = 0;
 }
 
-int FilterWorkspace::ValidateSpec(FilterSpec& request) {
+int DesignSession::ValidateSpec(FilterSpec& request) {
     return CheckRequest(request);
 }
 
-DisplayChanges FilterWorkspace::DisplaySince(const DisplayMark& mark) const {
+DisplayChanges DesignSession::DisplaySince(const DisplayMark& mark) const {
     DisplayChanges changes;
     changes.fields = m_displayCount.fields != mark.fields;
     if (m_displayCount.achieved != mark.achieved) changes.achieved = m_achievedShown;
@@ -106,36 +106,36 @@ DisplayChanges FilterWorkspace::DisplaySince(const DisplayMark& mark) const {
     return changes;
 }
 
-void FilterWorkspace::StoreFormat() {
+void DesignSession::StoreFormat() {
     if (m_prefs && m_prefs->IsOpen())
         m_prefs->SetUnsigned(setting::kCoefFormat, static_cast<uint32_t>(m_current.format));
 }
 
-void FilterWorkspace::NoteAchieved(bool shown) {
+void DesignSession::NoteAchieved(bool shown) {
     if (!shown && (m_current.format < FLT64 || m_current.format > INT16)) m_current.format = FLT64;
     StoreFormat();
     m_achievedShown = shown;
     ++m_displayCount.achieved;
 }
 
-void FilterWorkspace::SelectFormat(CoefFormat format) {
+void DesignSession::SelectFormat(CoefFormat format) {
     m_current.format = format;
     StoreFormat();
 }
 
-void FilterWorkspace::ClearFilter() {
+void DesignSession::ClearFilter() {
     ZeroTaps();
     m_current.achieved = FilterSpec{};
 }
 
-void FilterWorkspace::Reset() {
+void DesignSession::Reset() {
     m_response.fill(ResponsePoint{});
     m_current.request = FilterSpec{};
     ZeroTaps();
     if (m_prefs) m_prefs->LoadSpec(m_current.request);
 }
 
-void FilterWorkspace::FitRequestToFields() {
+void DesignSession::FitRequestToFields() {
     FilterSpec& s = m_current.request;
     // What the fields show completes what the request lacks, read as its Create reads them.
     const SpecEntries shown = m_fields;
@@ -152,7 +152,7 @@ void FilterWorkspace::FitRequestToFields() {
     ++m_displayCount.fields;
 }
 
-CreateOutcome FilterWorkspace::RunDesign() {
+CreateOutcome DesignSession::RunDesign() {
     const std::size_t mark = m_shown.size();
     const DisplayMark displayMark = m_displayCount;
     CreateOutcome outcome;
@@ -223,7 +223,7 @@ CreateOutcome FilterWorkspace::RunDesign() {
     return finish(0);
 }
 
-CreateOutcome FilterWorkspace::CreateFromSpec() {
+CreateOutcome DesignSession::CreateFromSpec() {
     const std::size_t mark = m_shown.size();
     const DisplayMark displayMark = m_displayCount;
     ClearFilter();
@@ -241,7 +241,7 @@ CreateOutcome FilterWorkspace::CreateFromSpec() {
     return outcome;
 }
 
-CreateOutcome FilterWorkspace::DesignRequest(bool rateChanged) {
+CreateOutcome DesignSession::DesignRequest(bool rateChanged) {
     const std::size_t mark = m_shown.size();
     const DisplayMark displayMark = m_displayCount;
     EnterSpec();
@@ -257,7 +257,7 @@ CreateOutcome FilterWorkspace::DesignRequest(bool rateChanged) {
     return outcome;
 }
 
-void FilterWorkspace::ShowInvalidSpec() {
+void DesignSession::ShowInvalidSpec() {
     CloseBusyWindow();
     m_shown.push_back({"SORRY: Invalid Specifications", "Error", MessageIcon::Information});
     if (m_dialogs) {
@@ -266,13 +266,13 @@ void FilterWorkspace::ShowInvalidSpec() {
     }
 }
 
-void FilterWorkspace::EnterSpec() {
+void DesignSession::EnterSpec() {
     if (m_prefs) m_prefs->SaveSpec(m_current.request);
     m_view.SetRate(m_current.request.fs);
     m_view.cursorHz = 0.0;
 }
 
-CreateOutcome FilterWorkspace::DesignEntered() {
+CreateOutcome DesignSession::DesignEntered() {
     const std::size_t mark = m_shown.size();
     const DisplayMark displayMark = m_displayCount;
     CloseBusyWindow();
@@ -292,21 +292,21 @@ CreateOutcome FilterWorkspace::DesignEntered() {
     return outcome;
 }
 
-double FilterWorkspace::SpecCursorFreq() const {
+double DesignSession::SpecCursorFreq() const {
     return ViewState::CursorForFilter(m_current.request);
 }
 
-void FilterWorkspace::PlaceSpecCursor() {
+void DesignSession::PlaceSpecCursor() {
     // As the cursor field takes a frequency: never below 0 nor below the displayed lower limit.
     m_view.cursorHz = m_view.CursorWithinRange(SpecCursorFreq());
     ++m_displayCount.cursor;
 }
 
-bool FilterWorkspace::MeasureCoefs(FilterSpec& spec, const double* coefs, int n, int fmt) {
+bool DesignSession::MeasureCoefs(FilterSpec& spec, const double* coefs, int n, int fmt) {
     return m_analyseResponse(spec, coefs, ClampCount(n), fmt) == kAnalysisNoStopBand;
 }
 
-int FilterWorkspace::AnalyseCoefs(FilterSpec& spec, const double* coefs, int n, int fmt) {
+int DesignSession::AnalyseCoefs(FilterSpec& spec, const double* coefs, int n, int fmt) {
     CloseBusyWindow();
     const bool noStopBand = MeasureCoefs(spec, coefs, n, fmt);
     if (m_current.GoesWithRequest()) {
@@ -317,7 +317,7 @@ int FilterWorkspace::AnalyseCoefs(FilterSpec& spec, const double* coefs, int n, 
     return 0;
 }
 
-FormatOutcome FilterWorkspace::SetFormat(CoefFormat format) {
+FormatOutcome DesignSession::SetFormat(CoefFormat format) {
     const std::size_t mark = MessageMark();
     const DisplayMark displayMark = m_displayCount;
     FormatOutcome outcome;

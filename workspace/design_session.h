@@ -1,14 +1,16 @@
-// The designer's workspace: the current filter (CurrentFilter: the entered and the achieved
-// specification, the coefficients, their format and what they go with), the description text and
-// the view of the plots. Its operations sit between the windows and the design engine:
-// validating a specification, designing it, measuring a coefficient set, switching the
-// coefficient format, and writing the filter description. Create, Load and SetFormat answer what
-// they did (command_outcome.h).
+// One design session: the current filter (CurrentFilter: the entered and the achieved
+// specification, the taps, their format and what they go with), the description text and the
+// view of the plots. Its commands sit between the front ends (the main window, the command line)
+// and the design engine: Create (CreateFromSpec), Load (LoadFilterFile), Analysis (AnalyseText),
+// the format change (SetFormat), Save, and writing the filter description. Each command answers
+// what it did (command_outcome.h): its result, the engine's status word, the messages in the
+// order the user saw them, and what it changed of the display (DisplayChanges).
 //
-// No command calls the main window: each answers what it changed of what the window shows
-// (DisplayChanges in its outcome), and the window shows that once the command has run. The
-// workspace reaches the editor, the modal dialogs and the settings only through the ports below,
-// all owned elsewhere and any of them possibly absent (then the call is skipped).
+// No command calls a window: a front end hands the session what its fields show (SetFieldsShown)
+// and shows the outcome once the command has run. The session reaches the editor, the modal
+// dialogs (messages, file choosers, the busy pop-up and its progress) and the settings only
+// through the ports below, all owned elsewhere and any of them possibly absent (then the call is
+// skipped).
 #pragma once
 
 #include <array>
@@ -53,7 +55,7 @@ enum AnalysisOutcome : int {
                                  // the new description
 };
 
-class FilterWorkspace {
+class DesignSession {
   public:
     using DesignFunction = std::function<DesignResult(const FilterSpec& request)>;
     using DesignAtLengthFunction = std::function<DesignResult(int n)>;
@@ -61,10 +63,10 @@ class FilterWorkspace {
     using Clock = std::function<std::time_t()>;
     using WriteFunction = std::function<long(int fd, const char* data, std::size_t size)>;
 
-    FilterWorkspace();
-    virtual ~FilterWorkspace();
-    FilterWorkspace(const FilterWorkspace&) = delete;
-    FilterWorkspace& operator=(const FilterWorkspace&) = delete;
+    DesignSession();
+    virtual ~DesignSession();
+    DesignSession(const DesignSession&) = delete;
+    DesignSession& operator=(const DesignSession&) = delete;
 
     // Checks and corrects a specification in place: -1 invalid, 0 valid as it was, 1 valid after
     // corrections (reversed band edges are swapped).

@@ -1,4 +1,4 @@
-#include "workspace/filter_workspace.h"
+#include "workspace/design_session.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(ValidateSpec, RejectsCorrectsOrAcceptsEachField) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FilterWorkspace ws;
+        DesignSession ws;
         FilterSpec s = c.in;
         EXPECT_EQ(ws.ValidateSpec(s), c.result);
         if (c.result == -1) continue;
@@ -118,7 +118,7 @@ class RunDesignTest : public ::testing::Test {
         };
     }
 
-    FilterWorkspace& ws() { return w->ws; }
+    DesignSession& ws() { return w->ws; }
     bool CoefsAllZero() {
         return std::all_of(ws().m_current.taps.begin(), ws().m_current.taps.end(),
                            [](double c) { return c == 0.0; });
@@ -380,7 +380,7 @@ TEST(AnalyseCoefs, WarnsOnlyBeyondOneDecibelAndTenPercentOfRipple) {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.achievedAtt) + " " +
                      std::to_string(c.achievedRipple));
         auto w = std::make_unique<WiredWorkspace>();
-        FilterWorkspace& ws = w->ws;
+        DesignSession& ws = w->ws;
         ws.m_current.request = Spec{.type = c.type, .f1 = 1000, .ripple = 0.5};
         ws.m_current.origin = c.fromSpec ? FilterOrigin::Designed : FilterOrigin::None;
         ws.m_analyseResponse = [&c](FilterSpec& spec, const double*, int, int) {
@@ -429,7 +429,7 @@ TEST_F(SetFormatTest, WithoutAFilterOnlyStoresTheFormat) {
 }
 
 TEST_F(SetFormatTest, ValidFilterIsMeasuredAgainInTheNewFormat) {
-    FilterWorkspace& ws = w->ws;
+    DesignSession& ws = w->ws;
     ws.m_current.valid = true;
     ws.m_current.request = Spec{.f1 = 1000, .ripple = 0.5};
     ws.m_current.achieved = ws.m_current.request;
@@ -449,7 +449,7 @@ TEST_F(SetFormatTest, ValidFilterIsMeasuredAgainInTheNewFormat) {
 }
 
 TEST_F(SetFormatTest, CountFallsBackToTheWorkingMaximum) {
-    FilterWorkspace& ws = w->ws;
+    DesignSession& ws = w->ws;
     ws.m_current.valid = true;
     ws.m_current.request.maxCoefs = 127;
     ws.m_current.achieved.maxCoefs = 63;  // measured before its count was known
@@ -458,7 +458,7 @@ TEST_F(SetFormatTest, CountFallsBackToTheWorkingMaximum) {
 }
 
 TEST_F(SetFormatTest, NoCountOfTheMeasuredFilterIsReported) {
-    FilterWorkspace& ws = w->ws;
+    DesignSession& ws = w->ws;
     ws.m_current.valid = true;
     // An entered count, but none for the coefficients themselves.
     ws.m_current.request.maxCoefs = 127;
@@ -475,7 +475,7 @@ TEST_F(SetFormatTest, NoCountOfTheMeasuredFilterIsReported) {
 TEST(SetFormatWithEngine, SwitchingNeverTouchesTheCoefficients) {
     DesignEngine engine;
     auto w = std::make_unique<WiredWorkspace>();
-    FilterWorkspace& ws = w->ws;
+    DesignSession& ws = w->ws;
     ws.m_engine = &engine;
     ws.m_current.request = Spec{.f1 = 6000, .attenuation = 70, .ripple = 0.2};
     ASSERT_EQ(ws.RunDesign().result, 0);
@@ -500,7 +500,7 @@ TEST(SetFormatWithEngine, SwitchingNeverTouchesTheCoefficients) {
 TEST(SetFormatWithEngine, SixteenBitsLoseAttenuationOfADeepFilter) {
     DesignEngine engine;
     auto w = std::make_unique<WiredWorkspace>();
-    FilterWorkspace& ws = w->ws;
+    DesignSession& ws = w->ws;
     ws.m_engine = &engine;
     ws.m_current.request = Spec{.f1 = 6000, .attenuation = 110, .ripple = 0.1, .maxCoefs = 255};
     ASSERT_EQ(ws.RunDesign().result, 0);
