@@ -145,7 +145,7 @@ int AnalyseCommand::Run() {
         } else {
             std::string failure;
             status = WriteResult(std::string(ws.Text()), request->output, console, &failure);
-            if (!failure.empty()) designer.dialogs.Keep(failure);
+            if (!failure.empty()) designer.dialogs().Keep(failure);
         }
     }
 
@@ -167,7 +167,7 @@ int AnalyseCommand::Run() {
             load.design ? load.design->engineStatus : std::nullopt;
         contents.status = produced ? 0 : (engineStatus ? load.design->result : -1);
         contents.engineStatus = engineStatus;
-        contents.messages = designer.dialogs.Messages();
+        contents.messages = designer.dialogs().Messages();
         contents.produced = produced;
         contents.entered = described;
         contents.aboutFile = true;

@@ -5,6 +5,7 @@
 
 #include "app/about/version_info.h"
 #include "cli/analyse_command.h"
+#include "cli/batch_command.h"
 #include "cli/design_command.h"
 #include "cli/export_command.h"
 #include "cli/plot_command.h"
@@ -66,6 +67,10 @@ int RunCli(const QStringList& arguments, const Console& console) {
         "           ondela-cli export FILE --to coe|mif|vhdl|verilog|cmsis|csv|npy|json\n"
         "               --word-bits W [--frac-bits F] [--rounding nearest|floor]\n"
         "               [--name IDENT] [--output OUT] [--json]\n"
+        "  batch    designs many filters, one a line of JSON with the options of\n"
+        "           design, on several threads at once, and writes one JSON report a\n"
+        "           line in the order of the input:\n"
+        "           ondela-cli batch FILE|- [--jobs N] [--output OUT]\n"
         "\n"
         "A word of W bits (2 to 32) holds each coefficient c as the integer\n"
         "q = c * 2^F rounded (--rounding; ties away from zero by default), F fraction\n"
@@ -79,8 +84,8 @@ int RunCli(const QStringList& arguments, const Console& console) {
         "an invalid specification).");
     parser.addOption({{"h", "help"}, "Shows this help."});
     parser.addOption({{"v", "version"}, "Shows the version."});
-    parser.addPositionalArgument("command", "design, remez, analyse, response, plot or export.",
-                                 "COMMAND [options]");
+    parser.addPositionalArgument(
+        "command", "design, remez, analyse, response, plot, export or batch.", "COMMAND [options]");
 
     if (!parser.parse(arguments)) return UsageError(console, Utf8(parser.errorText()));
     if (parser.isSet("help")) {
@@ -101,7 +106,7 @@ int RunCli(const QStringList& arguments, const Console& console) {
     if (commandArguments.isEmpty()) {
         return UsageError(
             console,
-            "no command given (design, remez, analyse, response, plot or export); see "
+            "no command given (design, remez, analyse, response, plot, export or batch); see "
             "'ondela-cli --help'");
     }
     const QString command = commandArguments.first();
@@ -111,10 +116,11 @@ int RunCli(const QStringList& arguments, const Console& console) {
     if (command == "response") return RunResponseCommand(commandArguments, console);
     if (command == "plot") return RunPlotCommand(commandArguments, console);
     if (command == "export") return RunExportCommand(commandArguments, console);
-    return UsageError(console,
-                      "unknown command '" + Utf8(command) +
-                          "' (design, remez, analyse, response, plot or export); see 'ondela-cli "
-                          "--help'");
+    if (command == "batch") return RunBatchCommand(commandArguments, console);
+    return UsageError(
+        console, "unknown command '" + Utf8(command) +
+                     "' (design, remez, analyse, response, plot, export or batch); see 'ondela-cli "
+                     "--help'");
 }
 
 }  // namespace ondela::cli

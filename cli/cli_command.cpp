@@ -5,28 +5,32 @@
 namespace ondela::cli {
 
 CliCommand::CliCommand(std::string name, std::string usage)
-    : m_name(std::move(name)), m_usage(std::move(usage)) {}
+    : m_name(std::move(name)), m_usage(std::move(usage)), m_prefix("ondela-cli " + m_name + ": ") {}
 
 int CliCommand::Main(const QStringList& arguments, const Console& console) {
+    int exitCode = kExitUsage;
+    if (!ReadArguments(arguments, console, exitCode)) return exitCode;
+    return Run();
+}
+
+bool CliCommand::ReadArguments(const QStringList& arguments, const Console& console,
+                               int& exitCode) {
     m_console = &console;
     QCommandLineParser parser;
     parser.addOption({{"h", "help"}, "Shows this help."});
     AddOptions(parser);
-    int exitCode = kExitUsage;
+    exitCode = kExitUsage;
     const auto positional =
         ParseCommandArguments(parser, arguments, m_name, m_usage, m_takesFile, console, exitCode);
-    if (!positional) return exitCode;
+    if (!positional) return false;
     if (m_takesFile) file = positional->first();
     // The file's name and where the result goes first, the coefficient format last.
-    if (!ReadOutputOptions(parser) || !ReadOptions(parser) || !ReadFormatOption(parser)) {
-        return kExitUsage;
-    }
-    return Run();
+    return ReadOutputOptions(parser) && ReadOptions(parser) && ReadFormatOption(parser);
 }
 
-void CliCommand::AddFileArgument(QCommandLineParser& parser) {
+void CliCommand::AddFileArgument(QCommandLineParser& parser, const QString& description) {
     m_takesFile = true;
-    parser.addPositionalArgument("FILE", "The filter file (a description text).");
+    parser.addPositionalArgument("FILE", description);
 }
 
 void CliCommand::AddOutputOption(QCommandLineParser& parser, const QString& description,

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/cli_support.h"
 #include "export/fixed_point.h"
@@ -23,6 +24,11 @@ class CliCommand {
     // arguments starts with the command word. The exit status: kExitFilter after the help,
     // kExitUsage after a usage error line "ondela-cli NAME: ...", else what Run gives.
     int Main(const QStringList& arguments, const Console& console);
+    // Parses and reads the arguments as Main does, without running the command: false after the
+    // help (exitCode kExitFilter) or a usage line (kExitUsage).
+    bool ReadArguments(const QStringList& arguments, const Console& console, int& exitCode);
+    // What begins every line the command prints about itself; "ondela-cli NAME: " unless set.
+    void SetPrefix(std::string prefix) { m_prefix = std::move(prefix); }
 
   protected:
     // name is the command word; usage the command as typed, the first line of its help.
@@ -38,7 +44,8 @@ class CliCommand {
 
     // The shared options, each with the command's own description of it.
     // FILE: the one file the command works on (file).
-    void AddFileArgument(QCommandLineParser& parser);
+    void AddFileArgument(QCommandLineParser& parser,
+                         const QString& description = "The filter file (a description text).");
     // --output VALUE: where the result goes (output; an empty name is a usage error).
     void AddOutputOption(QCommandLineParser& parser, const QString& description,
                          const QString& valueName);
@@ -60,7 +67,7 @@ class CliCommand {
     // Prints "ondela-cli NAME: what" on the error stream; false, for ReadOptions to give.
     bool UsageError(const std::string& what) const;
     // "ondela-cli NAME: ", which begins every line the command prints about itself.
-    std::string Prefix() const { return "ondela-cli " + m_name + ": "; }
+    const std::string& Prefix() const { return m_prefix; }
 
     const Console& console() const { return *m_console; }
 
@@ -77,6 +84,7 @@ class CliCommand {
 
     std::string m_name;
     std::string m_usage;
+    std::string m_prefix;
     const Console* m_console = nullptr;
     bool m_takesFile = false;
     bool m_hasOutput = false;

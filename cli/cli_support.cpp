@@ -3,20 +3,14 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "numbers/number_text.h"
-#include "workspace/coef_format.h"
-#include "workspace/display_numbers.h"
 #include "workspace/file_replace.h"
 
 namespace ondela::cli {
 
 namespace {
-
-// The window's fields read at most this many characters of a value.
-constexpr std::size_t kFieldTextLimit = 32;
 
 bool OnlyBlanks(const char* p) {
     while (*p == ' ' || *p == '\t') ++p;
@@ -36,22 +30,6 @@ void PrintLine(std::FILE* stream, std::string_view text) {
     std::fflush(stream);
 }
 
-std::optional<double> ReadFieldValue(const std::string& text) {
-    // The same characters the field reading converts, with the decimal comma made a point: when
-    // they begin with no number, the field would silently read 0.
-    std::string head = text.substr(0, kFieldTextLimit);
-    for (char& c : head)
-        if (c == ',') c = '.';
-    if (!ReadDouble(head.c_str())) return std::nullopt;
-    return ParseFrequency(text.c_str());
-}
-
-std::optional<int> ReadWholeInt(const std::string& text) {
-    const auto read = ReadInt(text.c_str());
-    if (!read || !OnlyBlanks(text.c_str() + read->end)) return std::nullopt;
-    return static_cast<int>(read->value);
-}
-
 std::optional<std::vector<double>> ReadNumberList(const std::string& text) {
     std::vector<double> values;
     std::size_t start = 0;
@@ -66,19 +44,6 @@ std::optional<std::vector<double>> ReadNumberList(const std::string& text) {
         start = comma + 1;
     }
     return values;
-}
-
-std::optional<int> CoefFormatFromWord(const std::string& word) {
-    const auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-    };
-    const std::string w = lower(word);
-    for (int f = FLT64; f <= INT16; ++f) {
-        if (w == lower(CoefFormatName(f))) return f;
-    }
-    return std::nullopt;
 }
 
 std::string HelpText(const QCommandLineParser& parser, const std::string& usage) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "workspace/typed_values.h"
+
 namespace ondela::cli {
 
 // Exit statuses: a filter was produced (warnings included); none could be; the command line or
@@ -29,21 +31,9 @@ struct Console {
 // end are dropped, so that every message stays one line.
 void PrintLine(std::FILE* stream, std::string_view text);
 
-// A value typed as in the window's frequency and level fields: a decimal comma is accepted and
-// "kHz" anywhere multiplies by 1000. Unlike a field, text that holds no number at all (NaN and
-// infinities included) is refused: nullopt.
-std::optional<double> ReadFieldValue(const std::string& text);
-
-// A whole integer: optional blanks and sign, digits, optional trailing blanks; nothing else.
-std::optional<int> ReadWholeInt(const std::string& text);
-
 // A comma-separated list of plain numbers ("0,0.2,0.25,0.5"); nullopt when an item is empty or
 // is not a whole number.
 std::optional<std::vector<double>> ReadNumberList(const std::string& text);
-
-// A coefficient format named as on the command line: flt64, flt32, int32 or int16, in any letter
-// case; nullopt for any other word.
-std::optional<int> CoefFormatFromWord(const std::string& word);
 
 // The parser's help text with its first line replaced by usage (the command as typed).
 std::string HelpText(const QCommandLineParser& parser, const std::string& usage);

@@ -1,18 +1,14 @@
 #include "cli/design_command.h"
 
 #include <QCommandLineParser>
-#include <algorithm>
-#include <cctype>
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "cli/cli_command.h"
 #include "cli/cli_ports.h"
 #include "cli/filter_report.h"
-#include "engine/filter_limits.h"
-#include "numbers/number_text.h"
-#include "workspace/coef_format.h"
-#include "workspace/field_entries.h"
-#include "workspace/design_session.h"
+#include "workspace/typed_design.h"
 
 namespace ondela::cli {
 
@@ -22,42 +18,27 @@ constexpr const char* kUsage =
     "ondela-cli design --type TYPE --fs HZ --f1 HZ [--f2 HZ] --att DB\n"
     "           --ripple DB --max-coefs N [--format FORMAT] [--output FILE] [--json]";
 
-// The half band's edge is fixed at a quarter of the sampling frequency; a typed edge is accepted
-// when it differs from it by no more than this fraction of fs (a "kHz" form may be off by an
-// ulp).
-constexpr double kQuarterTolerance = 1e-9;
-
-int UsageError(const Console& console, const std::string& what) {
-    PrintLine(console.err, "ondela-cli design: " + what);
-    return kExitUsage;
-}
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::optional<FilterType> TypeFromWord(const std::string& word) {
-    const std::string w = Lower(word);
-    if (w == "lowpass") return LowPass;
-    if (w == "highpass") return HighPass;
-    if (w == "bandpass") return BandPass;
-    if (w == "bandstop") return BandStop;
-    if (w == "halfband") return HalfBand;
-    return std::nullopt;
-}
-
 class DesignCommand : public CliCommand {
   public:
     DesignCommand() : CliCommand("design", kUsage) {}
+
+    // The design as read, the coefficient format included.
+    TypedDesign Read() const {
+        TypedDesign read = request;
+        read.format = format;
+        return read;
+    }
 
   private:
     void AddOptions(QCommandLineParser& parser) override;
     bool ReadOptions(const QCommandLineParser& parser) override;
     int Run() override;
 
-    DesignRequest request;
+    // A required frequency or level option; nullopt (after the usage line) when it is missing or
+    // holds no number.
+    std::optional<double> FieldOption(const QCommandLineParser& parser, const char* name) const;
+
+    TypedDesign request;
 };
 
 void DesignCommand::AddOptions(QCommandLineParser& parser) {
@@ -145,42 +126,16 @@ void DesignCommand::AddOptions(QCommandLineParser& parser) {
                   "significant digits.");
 }
 
-// A required frequency or level option; nullopt (after the usage line) when it is missing or
-// holds no number.
-std::optional<double> FieldOption(const QCommandLineParser& parser, const char* name,
-                                  const Console& console) {
+std::optional<double> DesignCommand::FieldOption(const QCommandLineParser& parser,
+                                                 const char* name) const {
     if (!parser.isSet(name)) {
-        UsageError(console, std::string("--") + name + " is required");
+        UsageError(std::string("--") + name + " is required");
         return std::nullopt;
     }
     const std::string text = Utf8(parser.value(name));
     const auto value = ReadFieldValue(text);
-    if (!value) UsageError(console, std::string("--") + name + ": '" + text + "' is not a number");
+    if (!value) UsageError(std::string("--") + name + ": '" + text + "' is not a number");
     return value;
-}
-
-// What the command line says about a value the window's fields would have corrected silently.
-std::string CorrectionText(const EntryCorrection& c, double f1) {
-    switch (c.kind) {
-        case EntryCorrection::kEdge1AboveLimit:
-            return FormatText("--f1: %.10g Hz is above 0.4999 fs; %.10g Hz is used", c.typed,
-                              c.used);
-        case EntryCorrection::kEdge2AboveLimit:
-            return FormatText(
-                "--f2: %.10g Hz is above 0.4999 fs; %.10g Hz is used, halfway from --f1 to 0.4999 "
-                "fs",
-                c.typed, c.used);
-        case EntryCorrection::kEdge2NotAboveEdge1:
-            return FormatText(
-                "--f2: %.10g Hz is not above --f1 (%.10g Hz); %.10g Hz is used, halfway from --f1 "
-                "to "
-                "0.4999 fs",
-                c.typed, f1, c.used);
-        case EntryCorrection::kCountOutOfRange:
-            return FormatText("--max-coefs: %.10g is outside 3 to 4096; %.10g is used", c.typed,
-                              c.used);
-    }
-    return {};
 }
 
 bool DesignCommand::ReadOptions(const QCommandLineParser& parser) {
@@ -188,7 +143,7 @@ bool DesignCommand::ReadOptions(const QCommandLineParser& parser) {
         UsageError("--type is required");
         return false;
     }
-    const auto type = TypeFromWord(Utf8(parser.value("type")));
+    const auto type = FilterTypeFromWord(Utf8(parser.value("type")));
     if (!type) {
         UsageError("--type: unknown filter type '" + Utf8(parser.value("type")) +
                    "' (lowpass, highpass, bandpass, bandstop or halfband)");
@@ -197,11 +152,11 @@ bool DesignCommand::ReadOptions(const QCommandLineParser& parser) {
     const bool band = HasTwoEdges(*type);
     const bool halfBand = *type == HalfBand;
 
-    const auto fs = FieldOption(parser, "fs", console());
+    const auto fs = FieldOption(parser, "fs");
     if (!fs) return false;
     std::optional<double> f1;
     if (!halfBand || parser.isSet("f1")) {
-        f1 = FieldOption(parser, "f1", console());
+        f1 = FieldOption(parser, "f1");
         if (!f1) return false;
     }
     std::optional<double> f2;
@@ -210,14 +165,14 @@ bool DesignCommand::ReadOptions(const QCommandLineParser& parser) {
             UsageError("--f2 is required for a band pass or band stop");
             return false;
         }
-        f2 = FieldOption(parser, "f2", console());
+        f2 = FieldOption(parser, "f2");
         if (!f2) return false;
     }
-    const auto att = FieldOption(parser, "att", console());
+    const auto att = FieldOption(parser, "att");
     if (!att) return false;
     std::optional<double> ripple;
     if (!halfBand || parser.isSet("ripple")) {
-        ripple = FieldOption(parser, "ripple", console());
+        ripple = FieldOption(parser, "ripple");
         if (!ripple) return false;
     }
 
@@ -232,94 +187,49 @@ bool DesignCommand::ReadOptions(const QCommandLineParser& parser) {
         return false;
     }
 
-    request.output = output;
-    request.json = json;
-    request.meetInFormat = parser.isSet("meet-in-format");
     if (!ReadFixedPointOptions(parser)) return false;
-    if (fixedPoint && !request.meetInFormat) {
-        UsageError("--word-bits is used with --meet-in-format");
-        return false;
-    }
 
-    if (halfBand && f1) {
-        // A half band has its edge at fs/4; a typed edge must say so.
-        const double quarter = HalfBandEdge(*fs);
-        if (!(std::fabs(*f1 - quarter) <= kQuarterTolerance * std::fabs(*fs))) {
-            UsageError("--f1: a half band has its edge at fs/4 = " + FormatText("%g", quarter) +
-                       " Hz, not " + FormatText("%g", *f1) + " Hz");
-            return false;
-        }
-    }
-    if (band && *f1 == *f2) {
-        UsageError("--f1 and --f2: a band needs two different edges");
-        return false;
-    }
-
-    // The values as typed into the window's fields.
-    SpecEntries typed;
-    typed.type = *type;
-    typed.fs = *fs;
-    typed.f1 = halfBand ? 0.0 : *f1;
-    typed.f2 = band ? *f2 : 0.0;
-    typed.attenuation = *att;
-    typed.ripple = halfBand ? 0.0 : *ripple;
-    typed.maxCoefs = *maxCoefs;
-    // The window's Create reads them; what its fields would correct without a word is said.
-    request.typed = typed;
-    const SpecReading read = ReadSpecEntries(typed, FieldShows);
-    for (const EntryCorrection& c : read.corrections) {
-        request.corrections.push_back(CorrectionText(c, *f1));
-    }
+    request.type = *type;
+    request.fs = *fs;
+    request.f1 = f1;
+    request.f2 = f2;
+    request.attenuation = *att;
+    request.ripple = ripple;
+    request.maxCoefs = *maxCoefs;
+    request.meetInFormat = parser.isSet("meet-in-format");
+    request.word = fixedPoint;
+    // A word without the search, a half band's edge other than fs/4, a band of equal edges.
+    const std::string problem = TypedDesignProblem(request, kCommandLineNames);
+    if (!problem.empty()) return UsageError(problem);
     return true;
 }
 
 int DesignCommand::Run() {
     const Console& console = this->console();
-    this->request.format = format.value_or(-1);  // -1: the stored setting, as in the window
-    const DesignRequest* request = &this->request;
-    CliDesigner designer(console.err);
-    for (const std::string& c : request->corrections) designer.dialogs.Note(c);
-    DesignSession* ws = designer.ws.get();
+    // The window's Create over the values typed (without --format, in the stored setting's
+    // format, as in the window); the corrections its fields would make, its messages and the
+    // progress of a search are printed as they come.
+    const TypedDesignResult design = DesignTyped(
+        Read(), kCommandLineNames, json ? TypedDesignUse::kReport : TypedDesignUse::kDescription,
+        std::make_unique<CliDialogs>(console.err));
+    const bool produced = design.produced;
+    int status = produced ? kExitFilter : (design.entered ? kExitNoFilter : kExitUsage);
+    // As Save does: a description it would refuse is no result (its message was printed).
+    if (produced && design.descriptionRefusal && !json) status = kExitNoFilter;
 
-    // Unless told otherwise, the format the window starts with.
-    ws->SelectFormat(static_cast<CoefFormat>(request->format >= 0 ? request->format
-                                                                  : designer.StartupCoefFormat()));
-    designer.fields = request->typed;
-    ws->m_meetInFormat = request->meetInFormat ? 1 : 0;
-    ws->m_meetWord = fixedPoint;
-
-    const CreateOutcome design = designer.Create();
-    const bool valid = design.entered;
-    const int result = design.result;
-    const bool produced = result == 0;
-
-    int status = produced ? kExitFilter : (valid ? kExitNoFilter : kExitUsage);
-    if (produced) {
-        // As Save does: the description of the filter in the chosen format.
-        const auto refusal = ws->DescriptionRefusal();
-        if (refusal && !request->json) {
-            ws->ShowMessage(*refusal);
-            status = kExitNoFilter;
-        }
-    }
-
-    if (request->json) {
+    if (json) {
         FilterReport contents;
-        // Measured in the word after the description was built, which keeps its format.
-        if (produced && fixedPoint) {
-            contents.words.emplace();
-            MeasureInWords(*ws, *fixedPoint, *contents.words);
-        }
-        contents.status = result;
+        contents.status = design.status;
         contents.engineStatus = design.engineStatus;
-        contents.messages = designer.dialogs.Messages();
+        contents.messages = design.messages;
         contents.produced = produced;
-        const std::string report = FilterReportJson(*ws, contents);
-        const int written = WriteResult(report, produced ? request->output : QString(), console);
+        contents.words = design.words;
+        const std::string report = FilterReportJson(design.record, contents);
+        const int written = WriteResult(report, produced ? output : QString(), console);
         return status == kExitFilter ? written : status;
     }
     if (status != kExitFilter) return status;
-    return WriteResult(std::string(ws->Text()), request->output, console);
+    return WriteResult(design.description, output, console);
 }
 
 }  // namespace
@@ -327,6 +237,29 @@ int DesignCommand::Run() {
 int RunDesignCommand(const QStringList& arguments, const Console& console) {
     DesignCommand command;
     return command.Main(arguments, console);
+}
+
+std::optional<TypedDesign> ReadDesignOptions(const QStringList& options, std::string& problem) {
+    // The usage line goes into memory, without the command's prefix.
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* err = open_memstream(&text, &size);
+    if (err == nullptr) {
+        problem = "no memory to read the options";
+        return std::nullopt;
+    }
+    DesignCommand command;
+    command.SetPrefix("");
+    int exitCode = kExitUsage;
+    const bool read =
+        command.ReadArguments(QStringList{"design"} + options, Console{err, err}, exitCode);
+    std::fclose(err);
+    problem.assign(text, size);
+    std::free(text);
+    while (!problem.empty() && problem.back() == '\n') problem.pop_back();
+    if (!read) return std::nullopt;
+    problem.clear();
+    return command.Read();
 }
 
 }  // namespace ondela::cli

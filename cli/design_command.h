@@ -5,25 +5,18 @@
 #include <QStringList>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/cli_support.h"
-#include "engine/filter_spec.h"
-#include "workspace/field_entries.h"
+#include "workspace/typed_design.h"
 
 namespace ondela::cli {
 
-// What the command line asked for.
-struct DesignRequest {
-    SpecEntries typed{};  // the values typed, as the window's fields would hold them
-    std::vector<std::string> corrections;  // the values corrected on the way, one line each
-    int format = -1;  // coefficient format; -1: the stored setting, as in the window
-    QString output;   // empty: standard output
-    bool json = false;
-    bool meetInFormat = false;  // lengthen the design until the rounded filter meets the targets
-};
-
 // Runs the whole command and returns the exit status.
 int RunDesignCommand(const QStringList& arguments, const Console& console);
+
+// Reads the options of one design as the command reads them from its command line (options: what
+// follows the command word, "--fs=48000", ...): the design, or nullopt with the usage problem, as
+// the command's usage line would state it after its prefix, in problem.
+std::optional<TypedDesign> ReadDesignOptions(const QStringList& options, std::string& problem);
 
 }  // namespace ondela::cli

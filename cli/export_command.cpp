@@ -12,8 +12,9 @@
 #include "cli/json_writer.h"
 #include "export/coef_export.h"
 #include "numbers/number_text.h"
-#include "workspace/export_guard.h"
 #include "workspace/design_session.h"
+#include "workspace/export_guard.h"
+#include "workspace/export_warning_text.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela::cli {
@@ -25,29 +26,6 @@ constexpr const char* kUsage =
     "[--name IDENT] [--radix 10|16] [--cmsis-type q15|q31|f32] [--real] [--output OUT] [--json]";
 
 constexpr const char* kDefaultName = "fir";
-
-// A warning of the export as its line on standard error says it (after the command's prefix).
-std::string WarningLine(const ExportWarning& warning) {
-    const FixedPointFormat& w = warning.word;
-    const std::string word =
-        FormatText("%d-bit words with ", w.wordBits) + FractionBitsText(w.fracBits);
-    switch (warning.kind) {
-        case ExportWarningKind::kNoFilter:
-            return "warning: the " + word + " hold no filter: " + warning.reason +
-                   "; no achieved values are stated";
-        case ExportWarningKind::kMissedTargets:
-            return "warning: in " + word +
-                   " the filter misses its specification: " + warning.reason;
-        case ExportWarningKind::kSaturated:
-            return FormatText(
-                "warning: %d of %zu coefficients saturated at the limits of the %d-bit word (%lld "
-                "to %lld) with %s; fewer fraction bits keep them inside",
-                warning.saturated, warning.count, w.wordBits,
-                static_cast<long long>(WordMin(w.wordBits)),
-                static_cast<long long>(WordMax(w.wordBits)), FractionBitsText(w.fracBits).c_str());
-    }
-    return {};
-}
 
 // What was asked for on the command line, before the file is read.
 struct ExportSettings {
@@ -389,7 +367,7 @@ int ExportCommand::Run() {
     const auto finish = [&](int status, const ExportRequest* request, const ExportResult* result) {
         if (!this->json) return status;
         const std::string report =
-            Report(designer.dialogs.Messages(), request, result, status == kExitFilter);
+            Report(designer.dialogs().Messages(), request, result, status == kExitFilter);
         const int reported = WriteResult(report, QString(), console);
         return status == kExitFilter ? reported : status;
     };
@@ -408,17 +386,18 @@ int ExportCommand::Run() {
         JudgeExport(ws, ExportSource{load.fileRate, ws.m_unreadableFields}, settings.format,
                     choices, strings.productName, strings.productVersion);
     if (verdict.Refused()) {
-        if (const std::string why = RefusalNote(verdict); !why.empty()) designer.dialogs.Note(why);
+        if (const std::string why = RefusalNote(verdict); !why.empty())
+            designer.dialogs().Note(why);
         return finish(kExitNoFilter, nullptr, nullptr);
     }
 
     const ExportRequest& request = verdict.request;
     const ExportResult result = ExportCoefficients(settings.format, request);
     for (const ExportWarning& warning : verdict.warnings)
-        designer.dialogs.Note(Prefix() + WarningLine(warning));
+        designer.dialogs().Note(Prefix() + ExportWarningLine(warning));
     std::string failure;
     const int written = WriteResult(result.content, output, console, &failure);
-    if (!failure.empty()) designer.dialogs.Keep(failure);
+    if (!failure.empty()) designer.dialogs().Keep(failure);
     return finish(written, &request, &result);
 }
 

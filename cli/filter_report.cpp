@@ -1,16 +1,8 @@
 #include "cli/filter_report.h"
 
-#include <algorithm>
-#include <span>
-#include <vector>
-
-#include "cli/json_writer.h"
 #include "engine/filter_spec.h"
-#include "numbers/number_text.h"
 #include "workspace/coef_format.h"
-#include "workspace/export_summary.h"
-#include "workspace/design_session.h"
-#include "workspace/measurable_coefs.h"
+#include "workspace/description_writer.h"
 
 namespace ondela::cli {
 
@@ -36,11 +28,15 @@ void WriteSpecMembers(JsonWriter& json, const FilterSpec& s, bool entered) {
 }  // namespace
 
 std::string FilterReportJson(DesignSession& ws, const FilterReport& report) {
-    std::string title;
-    const bool titled = report.produced && ws.FilterTitle(title) == 1;
+    return FilterReportJson(RecordCurrentFilter(ws, report.produced), report);
+}
 
-    JsonWriter json;
+std::string FilterReportJson(const FilterRecord& filter, const FilterReport& report,
+                             JsonWriter::Layout layout) {
+    const CurrentFilter& current = filter.filter;
+    JsonWriter json(layout);
     json.BeginObject();
+    if (report.line) json.Key("line").Integer(*report.line);
     json.Key("status").Integer(report.status);
     json.Key("engineStatus").OptionalInteger(report.engineStatus);
     json.Key("messages").BeginArray();
@@ -54,17 +50,17 @@ std::string FilterReportJson(DesignSession& ws, const FilterReport& report) {
             json.Null();
         }
     }
-    json.Key("format").String(CoefFormatName(ws.Current().format));
+    json.Key("format").String(CoefFormatName(current.format));
     json.Key("title");
-    if (titled) {
-        json.String(title);
+    if (report.produced && filter.title) {
+        json.String(*filter.title);
     } else {
         json.Null();
     }
     json.Key("entered");
     if (report.entered) {
         json.BeginObject();
-        WriteSpecMembers(json, ws.Current().request, true);
+        WriteSpecMembers(json, current.request, true);
         json.EndObject();
     } else {
         json.Null();
@@ -72,12 +68,12 @@ std::string FilterReportJson(DesignSession& ws, const FilterReport& report) {
     json.Key("achieved");
     if (report.produced) {
         json.BeginObject();
-        WriteSpecMembers(json, ws.Current().achieved, false);
+        WriteSpecMembers(json, current.achieved, false);
         json.EndObject();
     } else {
         json.Null();
     }
-    json.Key("cursor").Number(ws.m_view.cursorHz);
+    json.Key("cursor").Number(filter.cursorHz);
     if (report.words) {
         const ReportedWords& w = *report.words;
         json.Key("fixedPoint").BeginObject();
@@ -92,38 +88,11 @@ std::string FilterReportJson(DesignSession& ws, const FilterReport& report) {
     }
     json.Key("coefficients").BeginArray();
     if (report.produced) {
-        for (const double tap : ws.Current().Taps()) json.Number(tap);
+        for (const double tap : current.Taps()) json.Number(tap);
     }
     json.EndArray();
     json.EndObject();
     return json.Text();
-}
-
-// Measures the current filter's coefficients quantised to the word asked for: the achieved values
-// become those of the words. Nothing when the words hold no measurable filter (then a message
-// says so and false).
-bool MeasureInWords(DesignSession& ws, const FixedPointRequest& fixed, ReportedWords& words) {
-    const int n = ws.Current().Count();
-    const TapsInWords quantised = QuantiseTaps(ws.Current().Taps(), fixed);
-    const QuantisedCoefs& q = quantised.words;
-    const std::vector<double>& values = quantised.values;
-    words = {q.format, q.saturated, std::vector<int>(q.values.begin(), q.values.end())};
-    if (q.saturated > 0) ws.ShowMessage(SaturationText(q));
-    if (!CoefsMeasurable(values.data(), n, FLT64)) {
-        ws.ShowMessage(FormatText("The coefficients in %s hold no measurable filter",
-                                  FixedPointFormatText(q.format).c_str()));
-        return false;
-    }
-    FilterSpec measured = ws.Current().achieved;
-    ws.AnalyseCoefs(measured, values.data(), n, FLT64);
-    ws.m_current.achieved = measured;
-    if (const std::string reason = NoFilterReason(measured.attenuation, measured.ripple);
-        !reason.empty()) {
-        ws.ShowMessage(FormatText("The coefficients in %s hold no filter: ",
-                                  FixedPointFormatText(q.format).c_str()) +
-                       reason);
-    }
-    return true;
 }
 
 }  // namespace ondela::cli

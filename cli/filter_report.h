@@ -1,26 +1,16 @@
 // The JSON report of a filter that the design and analyse commands write: how the command ended,
 // the messages shown, the coefficient format, the title, the entered and the achieved values and
-// the coefficients of the workspace's current filter.
+// the coefficients of a filter: the session's current one, or one recorded (FilterRecord).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "export/fixed_point.h"
-
-namespace ondela {
-class DesignSession;
-}  // namespace ondela
+#include "cli/json_writer.h"
+#include "workspace/headless_designer.h"
 
 namespace ondela::cli {
-
-// A fixed-point word a report's achieved values were measured in, and the words themselves.
-struct ReportedWords {
-    FixedPointFormat format;
-    int saturated = 0;
-    std::vector<int> values;
-};
 
 struct FilterReport {
     int status = 0;                     // 0 a filter resulted; otherwise why not
@@ -36,14 +26,15 @@ struct FilterReport {
     // The fixed-point word the achieved values were measured in ("fixedPoint"; written only when
     // the command was asked for one).
     std::optional<ReportedWords> words;
+    // The line of a batch's input the report answers ("line", written first); none elsewhere.
+    std::optional<int> line;
 };
 
-// The report as JSON text (JsonWriter's layout, a line end after the closing brace).
+// The report of the filter recorded as JSON text (JsonWriter's layout, a line end after the
+// closing brace).
+std::string FilterReportJson(const FilterRecord& filter, const FilterReport& report,
+                             JsonWriter::Layout layout = JsonWriter::Layout::kIndented);
+// The same of the session's current filter.
 std::string FilterReportJson(DesignSession& ws, const FilterReport& report);
-
-// Measures the current filter's coefficients quantised to the word: the workspace's achieved
-// values become those of the words, and words describes them. False when the words hold no
-// measurable filter (a message says so).
-bool MeasureInWords(DesignSession& ws, const FixedPointRequest& fixed, ReportedWords& words);
 
 }  // namespace ondela::cli

@@ -102,7 +102,8 @@ void JsonWriter::BeforeValue() {
     }
     if (m_levels.empty()) return;
     Level& level = m_levels.back();
-    if (level.count++ > 0) m_text += ',';
+    if (level.count++ > 0) m_text += m_oneLine ? ", " : ",";
+    if (m_oneLine) return;
     m_text += '\n';
     m_text.append(2 * m_levels.size(), ' ');
 }
@@ -111,7 +112,7 @@ void JsonWriter::Close(char bracket) {
     if (m_levels.empty()) return;
     const bool empty = m_levels.back().count == 0;
     m_levels.pop_back();
-    if (!empty) {
+    if (!empty && !m_oneLine) {
         m_text += '\n';
         m_text.append(2 * m_levels.size(), ' ');
     }

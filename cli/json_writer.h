@@ -1,7 +1,7 @@
 // A small JSON writer for the command-line designer's reports: objects and arrays indented by
-// two spaces, strings escaped (invalid UTF-8 becomes U+FFFD), and doubles with 17 significant
-// digits so that they read back as the same double. A double that is NaN or infinite has no JSON
-// form and is written as null.
+// two spaces (or, for a report a line, all on one line), strings escaped (invalid UTF-8 becomes
+// U+FFFD), and doubles with 17 significant digits so that they read back as the same double. A
+// double that is NaN or infinite has no JSON form and is written as null.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,13 @@ namespace ondela::cli {
 
 class JsonWriter {
   public:
+    enum class Layout {
+        kIndented,  // a member or an element a line, indented by two spaces per level
+        kOneLine,   // the whole value on one line, members and elements separated by ", "
+    };
+    explicit JsonWriter(Layout layout = Layout::kIndented)
+        : m_oneLine(layout == Layout::kOneLine) {}
+
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
     JsonWriter& BeginArray();
@@ -40,6 +47,7 @@ class JsonWriter {
     void BeforeValue();
     void Close(char bracket);
 
+    bool m_oneLine;
     std::string m_text;
     std::vector<Level> m_levels;
     bool m_afterKey = false;

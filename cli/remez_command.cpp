@@ -10,6 +10,7 @@
 #include "export/fixed_point.h"
 #include "export/word_search.h"
 #include "numbers/number_text.h"
+#include "workspace/exchange_run.h"
 
 namespace ondela::cli {
 
@@ -93,33 +94,6 @@ std::optional<std::vector<double>> ListOption(const QCommandLineParser& parser, 
                                 "numbers");
     }
     return values;
-}
-
-// Why an exchange that ran gave no usable filter, or empty when it did. The exchange has broken
-// down when a coefficient is not a finite number (a division by a vanished denominator spread
-// through the interpolation), when its weighted deviation is not a positive finite number (the
-// levelled error collapsed: the reference ordinates no longer alternate about the desired
-// values, so the coefficients need not approach them at all), or when its reference set no
-// longer holds one point more than there are cosine terms, each a finite frequency strictly
-// above the one before (points merged or lost, so the alternation the deviation is levelled on
-// does not exist).
-std::string Breakdown(const DesignEngine& engine, int taps, double deviation,
-                      const std::vector<double>& coefs) {
-    for (int i = 0; i < taps; ++i) {
-        if (!std::isfinite(coefs[i])) return "coefficients that are not finite numbers";
-    }
-    if (!(deviation > 0.0) || !std::isfinite(deviation)) {
-        return FormatText("a weighted deviation of %g", deviation);
-    }
-    const int expected = (taps + 1) / 2 + 1;
-    std::vector<double> reference(static_cast<std::size_t>(kCoefArraySize) + 2, 0.0);
-    const int count = engine.ExtremalFrequencies(reference.data());
-    bool rising = count == expected;
-    for (int j = 0; j < count && rising; ++j) {
-        rising = std::isfinite(reference[j]) && (j == 0 || reference[j] > reference[j - 1]);
-    }
-    if (!rising) return "a reference set that lost its points";
-    return {};
 }
 
 bool RemezCommand::ReadOptions(const QCommandLineParser& parser) {
@@ -224,39 +198,15 @@ int RemezCommand::Run() {
     const Console& console = this->console();
     const RemezRequest* request = &this->request;
 
-    DesignEngine engine;
-    std::vector<double> coefs(kCoefArraySize, 0.0);
-    const FixedLengthResult result = engine.DesignFixedLength(
-        request->taps, request->bands.data(), static_cast<int>(request->bands.size()),
-        request->density, coefs.data());
-
-    // An unusable request or a grid that does not fit leaves no coefficients; an exchange that
-    // ran may still have broken down. The other bits are warnings on a result that exists.
-    const bool ran = !DesignFailed(result.status);
-    const std::string breakdown =
-        ran ? Breakdown(engine, request->taps, result.deviation, coefs) : std::string();
-    const bool produced = ran && breakdown.empty();
-    std::vector<std::string> messages;
-    if (result.status == EDGES_INVALID) {
-        messages.push_back("SORRY: The exchange cannot run on these bands");
-    } else if (result.status & GRID_OVERFLOW) {
-        messages.push_back(
-            "SORRY: The frequency grid does not suit this length: try fewer taps, wider bands "
-            "or another density");
-    } else if (!produced) {
-        messages.push_back("SORRY: The exchange broke down (" + breakdown +
-                           "): no filter; try fewer taps, other band edges or weights");
-    }
-    if (produced && NotFullyOptimised(result.status)) {
-        messages.push_back("WARNING: Not fully optimized. Try modifying the specifications");
-    }
-    if (produced && DeviationStalled(result.status)) {
-        messages.push_back("WARNING: The deviation stopped growing before the exchange converged");
-    }
+    const ExchangeRun run = RunExchange(request->taps, request->bands, request->density);
+    const FixedLengthResult& result = run.result;
+    const bool ran = run.ran;
+    const bool produced = run.produced;
+    const std::vector<double>& coefs = run.coefs;
+    std::vector<std::string> messages = run.messages;
     std::optional<Words> words;
     if (produced && fixedPoint) {
-        words = InWords(std::vector<double>(coefs.begin(), coefs.begin() + request->taps),
-                        request->bands, *fixedPoint, optimisedWords);
+        words = InWords(coefs, request->bands, *fixedPoint, optimisedWords);
         const std::string saturation = SaturationText(words->q);
         if (!saturation.empty()) messages.push_back("WARNING: " + saturation);
     }

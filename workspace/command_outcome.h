@@ -60,6 +60,8 @@ struct FormatOutcome {
 
 // What Load did with a file.
 struct LoadOutcome {
+    // The file was read: it could be opened, was not too large and was read to its end.
+    bool read = false;
     // The file was read and holds a description (its marker).
     bool described = false;
     // The design of the file's specification, when it held one to design.

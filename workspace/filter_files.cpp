@@ -126,6 +126,7 @@ LoadOutcome DesignSession::LoadFilterFile(const std::string& path) {
         return outcome;
     };
     if (!ReadFileText(path)) return finish();
+    outcome.read = true;
 
     if (m_dialogs) m_dialogs->SetWaitPointer(true);
     ZeroTaps();
