@@ -97,6 +97,7 @@ TypedDesignResult DesignTyped(const TypedDesign& d, const OptionNames& names, Ty
     result.status = design.result;
     result.engineStatus = design.engineStatus;
     result.produced = design.result == 0;
+    result.described = ws.CurrentSnapshot();
     if (result.produced) {
         // As Save does: the description of the filter in the chosen format.
         result.descriptionRefusal = ws.DescriptionRefusal();
@@ -106,7 +107,6 @@ TypedDesignResult DesignTyped(const TypedDesign& d, const OptionNames& names, Ty
             ws.ShowMessage(*result.descriptionRefusal);
         }
     }
-    result.achievedInFormat = ws.Current().achieved;
     // Measured in the word after the description was built, which keeps its format.
     if (result.produced && d.word && use == TypedDesignUse::kReport) {
         result.words.emplace();
@@ -126,6 +126,7 @@ std::vector<TypedDesignResult> DesignTypedMany(const std::vector<TypedDesign>& d
         } catch (const std::bad_alloc&) {
             results[i] = TypedDesignResult{};
             results[i].problem = "not enough memory for the design";
+            results[i].outOfMemory = true;
         }
     });
     return results;

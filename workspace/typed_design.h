@@ -64,8 +64,9 @@ enum class TypedDesignUse { kReport, kDescription };
 // A typed design's outcome.
 struct TypedDesignResult {
     // Why nothing was designed: the values cannot be (TypedDesignProblem), or the design ran out
-    // of memory. Nothing below is set then.
+    // of memory (outOfMemory). Nothing below is set then.
     std::string problem;
+    bool outOfMemory = false;
     bool entered = false;  // the specification was valid, so a design was attempted
     // 0 when a filter was produced (warnings included), -1 for an invalid specification, else the
     // engine's status word that stopped the design.
@@ -76,8 +77,9 @@ struct TypedDesignResult {
     // The filter as reported: entered and achieved values (those of the words, when a word was
     // asked for), taps, format, title and cursor.
     FilterRecord record;
-    // What the coefficients achieve in their format, as the description states it.
-    FilterSpec achievedInFormat{};
+    // The filter as its description was written: the achieved values those of the coefficient
+    // format.
+    CurrentFilter described;
     std::optional<ReportedWords> words;  // kReport with a word: the words measured
     // Why Save would write no description ("No valid filter coefs available", too many
     // coefficients); none when it would.
