@@ -81,6 +81,21 @@ std::vector<double> DoubleList(const py::handle& values, const char* name) {
     }
 }
 
+// Equal as far as Python sees them: the values each shows.
+bool SameAchieved(const FilterSpec& a, const FilterSpec& b) {
+    FilterSpec x = a;
+    x.fs = b.fs;
+    x.type = b.type;
+    x.maxCoefs = b.maxCoefs;
+    return SameSpec(x, b);
+}
+bool SameEntered(const FilterSpec& a, const FilterSpec& b) {
+    FilterSpec x = a;
+    x.bandwidth = b.bandwidth;
+    x.numCoefs = b.numCoefs;
+    return SameSpec(x, b);
+}
+
 // ---- pickling: every value as a tuple of plain Python values ----
 
 py::tuple SpecState(const FilterSpec& s) {
@@ -267,106 +282,6 @@ void Warn(const std::vector<std::string>& warnings) {
         warn(w, py::reinterpret_borrow<py::object>(PyExc_UserWarning), 2);
 }
 
-// ---- docstrings ----
-
-constexpr const char* kModuleDoc =
-    R"(Equiripple linear-phase FIR filters, designed as Ondela designs them.
-
-ondela.design() chooses the length itself within max_coefs, measures what the
-coefficients achieve in their number format and says when the targets are
-missed; the same values give the same filter as `ondela-cli design`, bit for
-bit. ondela.design_many() designs a list of specifications on several threads
-at once. ondela.load() reads a description file as the designer's Load does;
-Filter.save() writes one as Save does. Filter.quantise() and Filter.export()
-give fixed-point words and coefficient files for toolchains (COE, MIF, VHDL,
-Verilog, CMSIS-DSP, CSV, .npy, JSON). ondela.remez() runs one exchange of a
-given length.
-
-Errors raise ValueError (an invalid specification or use), RuntimeError (a
-design that is not possible, an exchange that broke down) or OSError (files),
-each with the program's own message. A design that misses its targets is no
-error: Filter.met is False and Filter.messages says why.)";
-
-constexpr const char* kDesignDoc =
-    R"(Designs an equiripple linear-phase FIR filter, choosing its length within max_coefs.
-
-The values are read and corrected as the designer window's fields read them,
-so the same values give the same filter as the window and as
-`ondela-cli design`, bit for bit. A value the fields would correct without a
-word (an edge above 0.4999 fs, a second edge not above the first, a count
-outside 3 to 4096) is corrected, and a message says so, first in
-Filter.messages.
-
-Arguments:
-    type: "lowpass", "highpass", "bandpass", "bandstop" or "halfband".
-    fs: sampling frequency in Hz.
-    f1: cut-off frequency (low pass, high pass) or lower band edge (band pass,
-        band stop) in Hz. A half band has its edge at fs/4: leave f1 out or
-        give exactly fs/4.
-    f2: upper band edge in Hz; required for band pass and band stop, ignored by
-        the other types.
-    attenuation: minimum stop-band attenuation in dB (its magnitude, at most
-        120; a half band takes at least 30).
-    ripple: maximum pass-band ripple in dB (its magnitude, 0.001 to 2); not
-        used by a half band.
-    max_coefs: the longest filter allowed, 3 to 4096 coefficients.
-    format: the coefficient format the achieved values are measured in:
-        "flt64", "flt32", "int32" or "int16".
-    meet_in_format: design again (longer, for more attenuation, or shorter)
-        until the coefficients rounded to the format, or to the word of
-        word_bits, meet the targets; the closest design is kept otherwise, with
-        a message that says what would meet them.
-    word_bits, frac_bits, rounding: with meet_in_format, meet the targets in
-        signed words of word_bits bits (2 to 32), frac_bits fraction bits (by
-        default the most that keep every coefficient inside the word), rounded
-        "nearest" (ties away from zero) or "floor"; the achieved values are
-        then those of the words, and Filter.fixed_point holds them.
-
-Frequencies and levels may be numbers or text read as the window's fields
-read it ("44,1 kHz"); max_coefs an integer or its text.
-
-Returns a Filter. Raises ValueError for an invalid specification or use
-("SORRY: Invalid Specifications"), RuntimeError when the design is not
-possible. A filter that misses its targets is returned with met False.)";
-
-constexpr const char* kDesignManyDoc =
-    R"(Designs many filters at once on native threads, with the GIL released.
-
-specs: dicts of design()'s arguments by name, e.g.
-    {"type": "lowpass", "fs": 48000, "f1": 8000, "attenuation": 60,
-     "ripple": 0.5, "max_coefs": 127}
-workers: the threads that design at once (default: one per processor).
-
-Returns one Filter per specification, in the order given, each the filter
-design(**spec) returns. An entry that design(**spec) would refuse gives a Filter
-whose error is the exception design() would raise (ValueError, RuntimeError,
-TypeError), without stopping the others; the Filter of a design is never
-affected by the others designed beside it.)";
-
-constexpr const char* kLoadDoc = R"(Loads a filter description file as the designer's Load does.
-
-A file that holds a complete specification is designed again from it (the
-stored coefficients are compared with the new design, and a message says
-when they differ); a file of coefficients only is measured. Returns a Filter
-whose redesigned says which. Raises OSError when the file cannot be read,
-ValueError when it holds no filter, RuntimeError when its design is not
-possible.)";
-
-constexpr const char* kRemezDoc =
-    R"(One equiripple (Remez) exchange of a given length, without the length search.
-
-taps: the number of coefficients, odd, 3 to 4095.
-bands: the band edges as fractions of the sampling frequency, two per band,
-    rising within 0 to 0.5, for 1 to 8 bands (e.g. [0, 0.2, 0.25, 0.5]).
-desired: the desired amplitude of each band.
-weights: the weight of each band, greater than 0.
-density: grid points per cosine term, 1 to 40.
-
-Returns (coefficients, deviation): the symmetric coefficients as a NumPy array
-and the weighted deviation. Warnings (an exchange that did not settle) are
-issued as UserWarning. Raises ValueError for unusable bands, RuntimeError when
-the grid does not suit the length or the exchange broke down.)";
-
 }  // namespace
 
 }  // namespace ondela::python
@@ -374,8 +289,8 @@ the grid does not suit the length or the exchange broke down.)";
 using namespace ondela;
 using namespace ondela::python;
 
-PYBIND11_MODULE(ondela, m) {
-    m.doc() = kModuleDoc;
+PYBIND11_MODULE(_ondela, m) {
+    m.doc() = "The compiled part of the module ondela; import ondela instead.";
     m.attr("__version__") = ONDELA_PRODUCT_VERSION;
 
     py::register_exception_translator([](std::exception_ptr p) {
@@ -405,7 +320,7 @@ PYBIND11_MODULE(ondela, m) {
         .def_property_readonly("bandwidth", [](const Achieved& a) { return a.spec.bandwidth; })
         .def_property_readonly("num_coefs", [](const Achieved& a) { return a.spec.numCoefs; })
         .def("__eq__",
-             [](const Achieved& a, const Achieved& b) { return SameSpec(a.spec, b.spec); })
+             [](const Achieved& a, const Achieved& b) { return SameAchieved(a.spec, b.spec); })
         .def("__repr__", [](const Achieved& a) { return AchievedRepr(a.spec); })
         .def(py::pickle([](const Achieved& a) { return SpecState(a.spec); },
                         [](const py::tuple& t) { return Achieved{SpecFromState(t)}; }));
@@ -422,7 +337,8 @@ PYBIND11_MODULE(ondela, m) {
         .def_property_readonly("attenuation", [](const Entered& e) { return e.spec.attenuation; })
         .def_property_readonly("ripple", [](const Entered& e) { return e.spec.ripple; })
         .def_property_readonly("max_coefs", [](const Entered& e) { return e.spec.maxCoefs; })
-        .def("__eq__", [](const Entered& a, const Entered& b) { return SameSpec(a.spec, b.spec); })
+        .def("__eq__",
+             [](const Entered& a, const Entered& b) { return SameEntered(a.spec, b.spec); })
         .def("__repr__", [](const Entered& e) { return EnteredRepr(e.spec); })
         .def(py::pickle([](const Entered& e) { return SpecState(e.spec); },
                         [](const py::tuple& t) { return Entered{SpecFromState(t)}; }));
@@ -682,7 +598,7 @@ PYBIND11_MODULE(ondela, m) {
         "type"_a, "fs"_a, "f1"_a = py::none(), "f2"_a = py::none(), "attenuation"_a = py::none(),
         "ripple"_a = py::none(), "max_coefs"_a = py::none(), "format"_a = "flt64",
         "meet_in_format"_a = false, "word_bits"_a = py::none(), "frac_bits"_a = py::none(),
-        "rounding"_a = py::none(), kDesignDoc);
+        "rounding"_a = py::none(), "design() of the module ondela.");
 
     m.def(
         "design_many",
@@ -725,7 +641,7 @@ PYBIND11_MODULE(ondela, m) {
             }
             return results;
         },
-        "specs"_a, "workers"_a = py::none(), kDesignManyDoc);
+        "specs"_a, "workers"_a = py::none(), "design_many() of the module ondela.");
 
     m.def(
         "load",
@@ -734,7 +650,7 @@ PYBIND11_MODULE(ondela, m) {
             py::gil_scoped_release release;
             return LoadFile(file);
         },
-        "path"_a, kLoadDoc);
+        "path"_a, "load() of the module ondela.");
 
     m.def(
         "remez",
@@ -768,7 +684,8 @@ PYBIND11_MODULE(ondela, m) {
             Warn(r.warnings);
             return py::make_tuple(DoubleArray(r.coefs), r.deviation);
         },
-        "taps"_a, "bands"_a, "desired"_a, "weights"_a, "density"_a = 16, kRemezDoc);
+        "taps"_a, "bands"_a, "desired"_a, "weights"_a, "density"_a = 16,
+        "remez() of the module ondela.");
 
     m.def("default_workers", &DefaultWorkers,
           "The threads design_many uses when not told: one per processor.");
