@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Benchmarks of the Python module and of ondela-cli batch. Nothing here asserts a time.
+
+    bench/python_bench.py [--build BUILD_DIR] [--rounds N] [many] [overhead] [batch]
+
+BUILD_DIR (default build/default) holds python/ondela (the package), bench/ondela_design_call_rounds
+and cli/ondela-cli. Each part runs its two sides alternately, round by round, first one side then
+the other and the other way round in the next round, so that load that drifts during the run
+weighs on both sides alike; it prints both sides' medians over the rounds and the median of the
+per-round ratios with their range. The output starts with the processor model and the load.
+
+many      design_many of 64 designs of 1023 taps (low passes and high passes, 60 to 90 dB, every
+          one of the longest length) on the default number of threads, against the same designs
+          one after another (ondela.design in a loop).
+overhead  the module's time per call of ondela.design for a 127-tap low pass against the C++ call
+          it makes (DesignTyped, a designer of its own for a report), timed in a process of its own
+          that stays up (ondela_design_call_rounds); CALLS calls a round on each side.
+batch     ondela-cli batch over 200 lines of design options against 200 ondela-cli design --json
+          processes, one after the other (as a build script that regenerates 200 headers would).
+"""
+
+import argparse
+import os
+import pathlib
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def machine():
+    model = "unknown processor"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    return f"{model}, {os.cpu_count()} processors, load {os.getloadavg()[0]:.2f}"
+
+
+def summary(name_a, times_a, name_b, times_b):
+    ratios = [b / a for a, b in zip(times_a, times_b)]
+    return (f"{name_a} {statistics.median(times_a) * 1e3:.3f} ms, "
+            f"{name_b} {statistics.median(times_b) * 1e3:.3f} ms; "
+            f"{name_b} / {name_a} = {statistics.median(ratios):.3f} "
+            f"(rounds {min(ratios):.3f} to {max(ratios):.3f})")
+
+
+def alternate(rounds, side_a, side_b):
+    """Times side_a and side_b once a round, in alternating order."""
+    times_a, times_b = [], []
+    for r in range(rounds):
+        for side in ((side_a, side_b) if r % 2 == 0 else (side_b, side_a)):
+            start = time.perf_counter()
+            side()
+            (times_a if side is side_a else times_b).append(time.perf_counter() - start)
+    return times_a, times_b
+
+
+def bench_many(ondela, rounds):
+    specs = []
+    for i in range(64):
+        spec = dict(type="lowpass" if i % 2 == 0 else "highpass", fs=48000,
+                    f1=6000 + 97 * i if i % 2 == 0 else 18000 - 97 * i,
+                    attenuation=60 + (i % 7) * 5, ripple=0.1, max_coefs=1023)
+        specs.append(spec)
+    lengths = {len(f.taps) for f in ondela.design_many(specs)}
+    print(f"many: 64 designs of {sorted(lengths)} taps on {ondela.default_workers()} threads")
+
+    def one_after_another():
+        for spec in specs:
+            ondela.design(**spec)
+
+    def at_once():
+        ondela.design_many(specs)
+
+    serial, parallel = alternate(rounds, one_after_another, at_once)
+    ratios = [s / p for s, p in zip(serial, parallel)]
+    print(f"many: one after another {statistics.median(serial):.3f} s, design_many "
+          f"{statistics.median(parallel):.3f} s; speed-up {statistics.median(ratios):.2f}x "
+          f"(rounds {min(ratios):.2f}x to {max(ratios):.2f}x)")
+
+
+def bench_overhead(ondela, build, rounds, calls=200):
+    spec = dict(type="lowpass", fs=48000, f1=8000, attenuation=60, ripple=0.1, max_coefs=127)
+    taps = len(ondela.design(**spec).taps)
+    rounds_program = build / "bench" / "ondela_design_call_rounds"
+    process = subprocess.Popen([str(rounds_program)], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, text=True, bufsize=1)
+    request = (f"{calls} lowpass 48000 8000 60 0.1 127 flt64\n")
+    cpp_per_call = []
+
+    def cpp():
+        process.stdin.write(request)
+        process.stdin.flush()
+        seconds, _ = process.stdout.readline().split()
+        cpp_per_call.append(float(seconds))
+
+    def python():
+        for _ in range(calls):
+            ondela.design(**spec)
+
+    cpp()  # warm-up, both sides
+    python()
+    cpp_per_call.clear()
+    _, python_times = alternate(rounds, cpp, python)
+    process.stdin.close()
+    process.wait()
+    python_per_call = [t / calls for t in python_times]
+    overheads = [100.0 * (p / c - 1.0) for c, p in zip(cpp_per_call, python_per_call)]
+    print(f"overhead: a {taps}-tap low pass, {calls} calls a round; C++ "
+          f"{statistics.median(cpp_per_call) * 1e6:.1f} us a call, Python "
+          f"{statistics.median(python_per_call) * 1e6:.1f} us a call; overhead "
+          f"{statistics.median(overheads):+.2f} % (rounds {min(overheads):+.2f} % to "
+          f"{max(overheads):+.2f} %)")
+
+
+def bench_batch(build, rounds, lines=200):
+    cli = str(build / "cli" / "ondela-cli")
+    options = []
+    for i in range(lines):
+        options.append(dict(type="lowpass", fs=48000, f1=2000 + 50 * i, att=40 + i % 40,
+                            ripple=0.2, **{"max-coefs": 63 + 2 * (i % 60)}))
+    with tempfile.TemporaryDirectory() as folder:
+        path = pathlib.Path(folder) / "designs.jsonl"
+        import json
+        path.write_text("".join(json.dumps(o) + "\n" for o in options))
+
+        def batch():
+            subprocess.run([cli, "batch", str(path)], check=True, stdout=subprocess.DEVNULL)
+
+        def processes():
+            for o in options:
+                args = [cli, "design", "--json"]
+                for name, value in o.items():
+                    args += ["--" + name, str(value)]
+                subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+
+        batch_times, process_times = alternate(rounds, batch, processes)
+    ratios = [p / b for b, p in zip(batch_times, process_times)]
+    print(f"batch: {lines} designs; ondela-cli batch {statistics.median(batch_times):.3f} s, "
+          f"{lines} ondela-cli design processes {statistics.median(process_times):.3f} s; "
+          f"batch {statistics.median(ratios):.1f}x faster (rounds {min(ratios):.1f}x to "
+          f"{max(ratios):.1f}x)")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build", default="build/default")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("parts", nargs="*", default=["many", "overhead", "batch"])
+    args = parser.parse_args()
+    build = pathlib.Path(args.build).resolve()
+    sys.path.insert(0, str(build / "python"))
+    import ondela
+
+    print(machine())
+    if "many" in args.parts:
+        bench_many(ondela, args.rounds)
+    if "overhead" in args.parts:
+        bench_overhead(ondela, build, args.rounds)
+    if "batch" in args.parts:
+        bench_batch(build, args.rounds)
+
+
+if __name__ == "__main__":
+    main()
