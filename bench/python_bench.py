@@ -20,6 +20,7 @@ batch     ondela-cli batch over 200 lines of design options against 200 ondela-c
 """
 
 import argparse
+import json
 import os
 import pathlib
 import statistics
@@ -122,22 +123,23 @@ def bench_batch(build, rounds, lines=200):
     cli = str(build / "cli" / "ondela-cli")
     options = []
     for i in range(lines):
-        options.append(dict(type="lowpass", fs=48000, f1=2000 + 50 * i, att=40 + i % 40,
-                            ripple=0.2, **{"max-coefs": 63 + 2 * (i % 60)}))
+        options.append(dict(type="lowpass", fs=48000, f1=2000 + 50 * i, att=40 + i % 30,
+                            ripple=0.5, **{"max-coefs": 63 + 2 * (i % 60)}))
     with tempfile.TemporaryDirectory() as folder:
         path = pathlib.Path(folder) / "designs.jsonl"
-        import json
         path.write_text("".join(json.dumps(o) + "\n" for o in options))
 
         def batch():
-            subprocess.run([cli, "batch", str(path)], check=True, stdout=subprocess.DEVNULL)
+            subprocess.run([cli, "batch", str(path)], check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
 
         def processes():
             for o in options:
                 args = [cli, "design", "--json"]
                 for name, value in o.items():
                     args += ["--" + name, str(value)]
-                subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+                subprocess.run(args, check=True, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
 
         batch_times, process_times = alternate(rounds, batch, processes)
     ratios = [p / b for b, p in zip(batch_times, process_times)]
