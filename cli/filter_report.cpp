@@ -8,8 +8,8 @@
 #include "engine/filter_spec.h"
 #include "numbers/number_text.h"
 #include "workspace/coef_format.h"
-#include "workspace/export_summary.h"
 #include "workspace/design_session.h"
+#include "workspace/export_summary.h"
 #include "workspace/measurable_coefs.h"
 
 namespace ondela::cli {
@@ -99,31 +99,11 @@ std::string FilterReportJson(DesignSession& ws, const FilterReport& report) {
     return json.Text();
 }
 
-// Measures the current filter's coefficients quantised to the word asked for: the achieved values
-// become those of the words. Nothing when the words hold no measurable filter (then a message
-// says so and false).
 bool MeasureInWords(DesignSession& ws, const FixedPointRequest& fixed, ReportedWords& words) {
-    const int n = ws.Current().Count();
-    const TapsInWords quantised = QuantiseTaps(ws.Current().Taps(), fixed);
-    const QuantisedCoefs& q = quantised.words;
-    const std::vector<double>& values = quantised.values;
+    const WordOutcome measured = ws.MeasureInWord(fixed);
+    const QuantisedCoefs& q = measured.words;
     words = {q.format, q.saturated, std::vector<int>(q.values.begin(), q.values.end())};
-    if (q.saturated > 0) ws.ShowMessage(SaturationText(q));
-    if (!CoefsMeasurable(values.data(), n, FLT64)) {
-        ws.ShowMessage(FormatText("The coefficients in %s hold no measurable filter",
-                                  FixedPointFormatText(q.format).c_str()));
-        return false;
-    }
-    FilterSpec measured = ws.Current().achieved;
-    ws.AnalyseCoefs(measured, values.data(), n, FLT64);
-    ws.m_current.achieved = measured;
-    if (const std::string reason = NoFilterReason(measured.attenuation, measured.ripple);
-        !reason.empty()) {
-        ws.ShowMessage(FormatText("The coefficients in %s hold no filter: ",
-                                  FixedPointFormatText(q.format).c_str()) +
-                       reason);
-    }
-    return true;
+    return measured.measured;
 }
 
 }  // namespace ondela::cli

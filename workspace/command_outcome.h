@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/fixed_point.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
@@ -72,6 +73,13 @@ struct LoadOutcome {
     bool limitsReset = false;
     std::vector<ShownMessage> messages;
     DisplayChanges display;
+};
+
+// What measuring the current filter in a fixed-point word did.
+struct WordOutcome {
+    QuantisedCoefs words;   // the taps as words: their format, the saturated count, the integers
+    bool measured = false;  // the achieved values are now those of the words
+    std::vector<ShownMessage> messages;
 };
 
 // What the Analysis command did: the number of coefficients it measured, or one of the codes of

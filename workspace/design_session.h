@@ -99,6 +99,11 @@ class DesignSession {
     // Makes format the coefficient format, stores it, and measures the current filter again in
     // it (when there is one with a count of coefficients). The taps never change.
     FormatOutcome SetFormat(CoefFormat format);
+    // Measures the current filter quantised to a fixed-point word (word_measurement.cpp): the
+    // achieved values become those of the words, unless they hold no measurable filter (a
+    // message says so). Saturated words and words that hold no filter are said too. The taps and
+    // the format do not change.
+    WordOutcome MeasureInWord(const FixedPointRequest& fixed);
 
     // What the specification fields show: set by the front end before a command that may complete
     // a request from them (Load, Analysis, a Create whose entries were corrected), and what they

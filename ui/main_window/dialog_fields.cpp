@@ -301,7 +301,7 @@ void MainWindowPresenter::ShowFreqText(int id, double hz) {
 
 void MainWindowPresenter::CapDisplayMaxima() {
     ViewState& view = m_ws.m_view;
-    if (!UsableRate(view.nyquist)) view.SetRate(m_ws.m_current.request.fs);
+    if (!UsableRate(view.nyquist)) view.SetRate(m_ws.Current().request.fs);
     if (!UsableRate(view.nyquist)) {
         view.nyquist = 24000.0;
         FilterSpec request = m_ws.Current().request;

@@ -264,7 +264,10 @@ void MainWindowPresenter::OnQuit() {
     // Edits in the Filter Editor are saved or dropped as the user says; Cancel keeps running.
     if (m_ws.m_editor != nullptr && !m_ws.m_editor->CloseEditor()) return;
     ReadSpecFields();
-    if (m_ws.m_prefs) m_ws.m_prefs->SaveSpec(m_ws.m_current.request);
+    if (m_ws.m_prefs) {
+        FilterSpec entered = m_ws.Current().request;
+        m_ws.m_prefs->SaveSpec(entered);
+    }
     if (m_helpReady && m_services) m_services->CloseHelp();
     m_helpReady = false;
     m_controls.CloseWindow(0);
