@@ -285,7 +285,7 @@ int DesignCommand::Run() {
     ws->SelectFormat(static_cast<CoefFormat>(request->format >= 0 ? request->format
                                                                   : designer.StartupCoefFormat()));
     designer.fields = request->typed;
-    ws->m_meetInFormat = request->meetInFormat ? 1 : 0;
+    ws->m_meetInFormat = request->meetInFormat;
     ws->m_meetWord = fixedPoint;
 
     const CreateOutcome design = designer.Create();

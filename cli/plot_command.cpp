@@ -191,7 +191,7 @@ int PlotCommand::Run() {
 
     CliDesigner designer(console.err);
     DesignSession& ws = *designer.ws;
-    ws.m_view.logScale = request->logScale ? 1 : 0;
+    ws.m_view.logScale = request->logScale;
     ws.SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
 
     // The window's Load of the file named on the command line.

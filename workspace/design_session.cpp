@@ -84,13 +84,13 @@ void DesignSession::ShowMessage(const std::string& text) {
 
 void DesignSession::OpenBusyWindow() {
     CloseBusyWindow();
-    if (m_dialogs && m_dialogs->OpenBusyPopup()) m_busyWindow = 1;
+    if (m_dialogs && m_dialogs->OpenBusyPopup()) m_busyWindow = true;
 }
 
 void DesignSession::CloseBusyWindow() {
     if (!m_busyWindow) return;
     if (m_dialogs) m_dialogs->CloseBusyPopup();
-    m_busyWindow = 0;
+    m_busyWindow = false;
 }
 
 int DesignSession::ValidateSpec(FilterSpec& request) {
@@ -282,7 +282,7 @@ CreateOutcome DesignSession::DesignEntered() {
     if (outcome.result == 0) {
         PlaceSpecCursor();
         m_current.valid = true;
-        m_view.keepLimits = 1;
+        m_view.keepLimits = true;
         m_current.origin = FilterOrigin::Designed;
     }
     CloseBusyWindow();

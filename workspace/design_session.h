@@ -242,7 +242,7 @@ class DesignSession {
     const CurrentFilter& Current() const { return m_current; }
 
     // ---- state ----
-    int32_t m_busyWindow = 0;  // 1 while the busy pop-up opened for a design is shown
+    bool m_busyWindow = false;  // the busy pop-up opened for a design is shown
     ViewState m_view;          // scale, display limits and cursor of the plots
     // The current filter. The entered specification (request) is also where the window and the
     // command line put what their fields and options read, before Create designs it.
@@ -252,11 +252,11 @@ class DesignSession {
     std::string m_moduleDir;     // directory of the program, no trailing separator
     std::string m_helpPath;      // full path of the help file; empty when none was found
     std::vector<char> m_text;    // kTextCapacity bytes, lines ended by CR LF, zero-terminated
-    int32_t m_textOverflow = 0;  // the last description did not fit
+    bool m_textOverflow = false;  // the last description did not fit
     int32_t m_textSize = 0;      // size of the last complete description or file read
     // Create lengthens its design until the coefficients, rounded to the chosen format, meet
     // the targets (the window's "Meet targets in format"; off unless asked for).
-    int32_t m_meetInFormat = 0;
+    bool m_meetInFormat = false;
     // The fixed-point word those targets are to be met in instead of the current format (the
     // command line's --word-bits); none in the window.
     std::optional<FixedPointRequest> m_meetWord;

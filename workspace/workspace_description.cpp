@@ -37,7 +37,7 @@ int DesignSession::BuildDescription() {
     // The format the description was written in becomes the workspace's.
     if (m_current.format < FLT64 || m_current.format > INT16) m_current.format = FLT64;
     m_textSize = 0;
-    m_textOverflow = 0;
+    m_textOverflow = false;
     std::fill(m_text.begin(), m_text.end(), '\0');
     if (description.missing) {
         ShowMessage("No valid Filter designed");
@@ -53,7 +53,7 @@ int DesignSession::BuildDescription() {
     // The capacity rule keeps the text below the buffer's size, zero included.
     std::copy(description.text.begin(), description.text.end(), m_text.begin());
     m_textSize = static_cast<int32_t>(description.text.size());
-    m_textOverflow = description.cut ? 1 : 0;
+    m_textOverflow = description.cut;
     return 1;
 }
 

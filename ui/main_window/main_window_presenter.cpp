@@ -39,11 +39,11 @@ void MainWindowPresenter::Start(const ClientRect& respRect) {
     if (fmt > INT16) fmt = FLT32;
     m_ws.SelectFormat(static_cast<CoefFormat>(fmt));
 
-    m_ws.m_view.logScale = prefs && prefs->GetUnsigned(setting::kLogFreqScale, 0) != 0 ? 1 : 0;
+    m_ws.m_view.logScale = prefs && prefs->GetUnsigned(setting::kLogFreqScale, 0) != 0;
     m_controls.SetChecked(ctl::kScaleLin, !m_ws.m_view.logScale);
     m_controls.SetChecked(ctl::kScaleLog, m_ws.m_view.logScale);
-    m_ws.m_meetInFormat = prefs && prefs->GetUnsigned(setting::kMeetInFormat, 0) != 0 ? 1 : 0;
-    m_controls.SetChecked(ctl::kMeetInFormat, m_ws.m_meetInFormat != 0);
+    m_ws.m_meetInFormat = prefs && prefs->GetUnsigned(setting::kMeetInFormat, 0) != 0;
+    m_controls.SetChecked(ctl::kMeetInFormat, m_ws.m_meetInFormat);
 
     RefreshFields();
 
@@ -115,7 +115,7 @@ void MainWindowPresenter::OnCommand(int id) {
             break;
         case ctl::kMeetInFormat:
             // Taken by the next Create; the current filter stays as it was designed.
-            m_ws.m_meetInFormat = m_controls.IsChecked(ctl::kMeetInFormat) ? 1 : 0;
+            m_ws.m_meetInFormat = m_controls.IsChecked(ctl::kMeetInFormat);
             if (m_ws.m_prefs && m_ws.m_prefs->IsOpen()) {
                 m_ws.m_prefs->SetUnsigned(setting::kMeetInFormat,
                                           static_cast<uint32_t>(m_ws.m_meetInFormat));
