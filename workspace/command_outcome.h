@@ -32,6 +32,8 @@ struct DisplayChanges {
     bool limitsReset = false;
     // The cursor stands at the request's frequency (a design or a measurement placed it).
     bool cursorPlaced = false;
+    // The filter's description changed: an open filter editor gets the new one.
+    bool description = false;
     bool operator==(const DisplayChanges&) const = default;
 };
 

@@ -103,6 +103,7 @@ DisplayChanges DesignSession::DisplaySince(const DisplayMark& mark) const {
     if (m_displayCount.achieved != mark.achieved) changes.achieved = m_achievedShown;
     changes.limitsReset = m_displayCount.limits != mark.limits;
     changes.cursorPlaced = m_displayCount.cursor != mark.cursor;
+    changes.description = m_displayCount.description != mark.description;
     return changes;
 }
 
@@ -286,7 +287,7 @@ CreateOutcome DesignSession::DesignEntered() {
         m_current.origin = FilterOrigin::Designed;
     }
     CloseBusyWindow();
-    if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
+    ++m_displayCount.description;
     outcome.messages = ShownSince(mark);
     outcome.display = DisplaySince(displayMark);
     return outcome;

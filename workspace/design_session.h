@@ -39,6 +39,7 @@ namespace ondela {
 class Preferences;
 class DesignEngine;
 class EditorPort;
+struct EditorText;
 class UserDialogs;
 
 constexpr const char* kAppTitle = "Ondela";
@@ -167,16 +168,18 @@ class DesignSession {
     // Puts the cursor there (the window shows it after the command: DisplayChanges).
     void PlaceSpecCursor();
 
-    // The Analysis command (analysis_command.cpp): reads the editor's text back, decides whether
-    // its coefficients or its parameters were edited, and re-measures the coefficients. Its result
+    // The Analysis command (analysis_command.cpp) over the editor's text as the front end took it
+    // (ReadEditorText, editor_text.h; a message says why there is none): decides whether its
+    // coefficients or its parameters were edited, and re-measures the coefficients. Its result
     // is an AnalysisOutcome, else the number of coefficients measured. A request the text changed
     // is completed from what the fields show (FieldsShown).
-    AnalysisReport AnalyseText();
+    AnalysisReport AnalyseText(const EditorText& editor);
 
     // Filter files (filter_files.cpp). Load asks for a description file (ChooseFileToLoad, in
     // the folder of the last one) and loads it (LoadFilterFile). Save asks for a file name and
-    // writes the current description; the file already there is replaced only once the new text
-    // is completely written.
+    // writes the current description (an open editor is to show it: DisplayChanges::description
+    // since a DisplayMark); the file already there is replaced only once the new text is
+    // completely written.
     // Load's outcome; nullopt when no file was chosen.
     std::optional<LoadOutcome> LoadFilter();
     void SaveFilter();
@@ -230,6 +233,7 @@ class DesignSession {
         unsigned achieved = 0;
         unsigned limits = 0;
         unsigned cursor = 0;
+        unsigned description = 0;
     };
     DisplayMark DisplayMarkNow() const { return m_displayCount; }
     DisplayChanges DisplaySince(const DisplayMark& mark) const;
@@ -243,17 +247,17 @@ class DesignSession {
 
     // ---- state ----
     bool m_busyWindow = false;  // the busy pop-up opened for a design is shown
-    ViewState m_view;          // scale, display limits and cursor of the plots
+    ViewState m_view;           // scale, display limits and cursor of the plots
     // The current filter. The entered specification (request) is also where the window and the
     // command line put what their fields and options read, before Create designs it.
     CurrentFilter m_current;
-    std::string m_fileDir;       // "FileInPath" as last read by Load
-    std::string m_saveDir;       // directory of the last Save of this run
-    std::string m_moduleDir;     // directory of the program, no trailing separator
-    std::string m_helpPath;      // full path of the help file; empty when none was found
-    std::vector<char> m_text;    // kTextCapacity bytes, lines ended by CR LF, zero-terminated
+    std::string m_fileDir;        // "FileInPath" as last read by Load
+    std::string m_saveDir;        // directory of the last Save of this run
+    std::string m_moduleDir;      // directory of the program, no trailing separator
+    std::string m_helpPath;       // full path of the help file; empty when none was found
+    std::vector<char> m_text;     // kTextCapacity bytes, lines ended by CR LF, zero-terminated
     bool m_textOverflow = false;  // the last description did not fit
-    int32_t m_textSize = 0;      // size of the last complete description or file read
+    int32_t m_textSize = 0;       // size of the last complete description or file read
     // Create lengthens its design until the coefficients, rounded to the chosen format, meet
     // the targets (the window's "Meet targets in format"; off unless asked for).
     bool m_meetInFormat = false;

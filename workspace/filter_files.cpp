@@ -211,7 +211,7 @@ CreateOutcome DesignSession::RedesignFromFile(int n, int fmt,
         // so is the description an open editor received from the design.
         if (searchFormat != fmt) {
             SetFormat(static_cast<CoefFormat>(fmt));
-            if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
+            ++m_displayCount.description;
         }
         m_current.request.numCoefs = m_current.achieved.numCoefs;
         if (n > 0) {
@@ -274,7 +274,7 @@ bool DesignSession::MeasureFileCoefs(FilterSpec s, int n, int fmt) {
 
     PlaceSpecCursor();
     m_current.valid = true;
-    if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
+    ++m_displayCount.description;
 
     // Display limits for the whole axis of the measured filter.
     if (m_view.nyquist < 0.0001) m_view.SetRate(m_current.achieved.fs);
@@ -300,7 +300,7 @@ void DesignSession::SaveFilter() {
         ShowMessage(*refusal);
         return;
     }
-    if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
+    ++m_displayCount.description;
 
     std::string name;
     if (!FilterTitle(name) || name.empty()) name = "FIR Filter";

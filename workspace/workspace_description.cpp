@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "workspace/description_writer.h"
-#include "workspace/editor_port.h"
 #include "workspace/design_session.h"
+#include "workspace/editor_port.h"
 
 namespace ondela {
 
@@ -43,8 +43,7 @@ int DesignSession::BuildDescription() {
         ShowMessage("No valid Filter designed");
         return 0;
     }
-    // The entered specification as every command checks it: reversed band edges are shown
-    // swapped in the window's fields, and a specification that does not pass is no longer
+    // The entered specification as every command checks it: one that does not pass is no longer
     // what the coefficients go with.
     FilterSpec check = m_current.request;
     if (ValidateSpec(check) == -1 && m_current.GoesWithRequest())
@@ -60,9 +59,10 @@ int DesignSession::BuildDescription() {
 int DesignSession::FilterTitle(std::string& title) {
     title.clear();
     if (!m_current.valid) return 0;
-    // The entered specification is corrected as every command corrects it (reversed band edges
-    // shown swapped in the window's fields).
-    if (ValidateSpec(m_current.request) == -1) return 0;
+    // No title for a request no command would accept; the title itself is made from the request
+    // as checked (reversed band edges ascending), the request staying as it is.
+    FilterSpec check = m_current.request;
+    if (ValidateSpec(check) == -1) return 0;
     const std::optional<std::string> made = ondela::FilterTitle(CurrentSnapshot());
     if (!made) return 0;
     title = *made;

@@ -10,6 +10,7 @@
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/coef_format.h"
 #include "workspace/design_session.h"
+#include "workspace/editor_text.h"
 
 namespace ondela {
 namespace {
@@ -37,6 +38,8 @@ class AnalyseTextTest : public ::testing::Test {
     }
 
     DesignSession& ws() { return w->ws; }
+    // The window's Analysis: the editor's text taken, then analysed.
+    AnalysisReport Analyse() { return ws().AnalyseText(ReadEditorText(ws(), ws().m_editor)); }
 
     // Puts the description in the given format into the editor and forgets what was logged.
     std::string Describe(int format) {
@@ -63,7 +66,7 @@ TEST_F(AnalyseTextTest, UnchangedTextInEachFormatIsMeasuredWithoutWarning) {
         Describe(format);
         const auto coefs = ws().m_current.taps;
 
-        const AnalysisReport report = ws().AnalyseText();
+        const AnalysisReport report = Analyse();
         EXPECT_EQ(report.result, n);
         for (const std::string& m : w->Messages()) {
             EXPECT_NE(m, kParamWarning);
@@ -84,7 +87,7 @@ TEST_F(AnalyseTextTest, EditedEdgeAsksForANewDesign) {
     const auto coefs = ws().m_current.taps;
     Replace(w->editor.text, "fc = 8000", "fc = 9000");
 
-    const AnalysisReport report = ws().AnalyseText();
+    const AnalysisReport report = Analyse();
     EXPECT_EQ(report.result, -2);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{kParamWarning});
     EXPECT_EQ(ws().m_current.request.f1, 9000.0);
@@ -100,7 +103,7 @@ TEST_F(AnalyseTextTest, EditedCoefficientIsMeasuredAsACoefficientAnalysis) {
     Replace(w->editor.text, CoefValueText(ws().m_current.taps[1], FLT64, false),
             CoefValueText(0.125, FLT64, false));
 
-    EXPECT_EQ(ws().AnalyseText().result, -3);
+    EXPECT_EQ(Analyse().result, -3);
     EXPECT_EQ(w->Messages(), (std::vector<std::string>{kCoefWarning, kSpecMissed}));
     EXPECT_EQ(ws().m_current.taps[1], 0.125);
     EXPECT_FALSE(ws().Current().GoesWithRequest());
@@ -117,7 +120,7 @@ TEST_F(AnalyseTextTest, EditedInt16ValueIsSeenThroughTheIntegerWritten) {
     Replace(w->editor.text, CoefValueText(ws().m_current.taps[2], INT16, false),
             FormatText("% 6d,", q + 1));
 
-    EXPECT_EQ(ws().AnalyseText().result, -3);
+    EXPECT_EQ(Analyse().result, -3);
     EXPECT_EQ(w->Messages()[0], kCoefWarning);
     EXPECT_EQ(ws().m_current.taps[2], (q + 1) / 32767.0);
     EXPECT_EQ(ws().m_current.format, INT16);
@@ -129,7 +132,7 @@ TEST_F(AnalyseTextTest, FewerThanThreeValuesCountAsNone) {
     w->editor.text = text + " 0.5, 0.25 };\r\n";
     const auto coefs = ws().m_current.taps;
 
-    EXPECT_EQ(ws().AnalyseText().result, -3);
+    EXPECT_EQ(Analyse().result, -3);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{kCoefWarning});
     EXPECT_EQ(ws().m_current.taps, coefs);
 }
@@ -167,7 +170,7 @@ TEST_F(AnalyseTextTest, EditorProblemsAndForeignTextFailWithTheirMessage) {
         const FilterSpec spec = ws().m_current.request;
         const auto coefs = ws().m_current.taps;
 
-        EXPECT_EQ(ws().AnalyseText().result, -1);
+        EXPECT_EQ(Analyse().result, -1);
         EXPECT_EQ(w->Messages(), std::vector<std::string>{c.message});
         EXPECT_EQ(ws().m_current.request.f1, spec.f1);
         EXPECT_EQ(ws().m_current.taps, coefs);
@@ -180,7 +183,7 @@ TEST_F(AnalyseTextTest, ClosedEditorIsOpenedAndGivenTheDescription) {
     Describe(FLT64);
     w->editor.open = false;
     w->editor.text.clear();
-    EXPECT_EQ(ws().AnalyseText().result, n);
+    EXPECT_EQ(Analyse().result, n);
     EXPECT_TRUE(w->editor.open);
     EXPECT_TRUE(w->Messages().empty());
 }
@@ -189,7 +192,7 @@ TEST_F(AnalyseTextTest, LongestTextTakenIsRead) {
     std::string text = Describe(FLT64);
     text.resize(kEditorTextLimit, ' ');
     w->editor.text = text;
-    EXPECT_EQ(ws().AnalyseText().result, n);
+    EXPECT_EQ(Analyse().result, n);
     EXPECT_TRUE(w->Messages().empty());
     EXPECT_EQ(ws().m_text[kEditorTextLimit], '\0');
 }

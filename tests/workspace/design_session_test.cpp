@@ -257,9 +257,6 @@ TEST_F(RunDesignTest, CreateAnswersItsOutcome) {
         MessageIcon::None};
     const ShownMessage missed{"Warning: Original specifications not met", "Ondela",
                               MessageIcon::None};
-    // An open editor is refreshed after every design, and says when there is no filter.
-    const ShownMessage noFilter{"No filter designed yet, opening empty Editor window", "Ondela",
-                                MessageIcon::None};
     struct Case {
         const char* what;
         double fs;
@@ -280,7 +277,7 @@ TEST_F(RunDesignTest, CreateAnswersItsOutcome) {
          true,
          NOT_POSSIBLE,
          NOT_POSSIBLE,
-         {impossible, noFilter}},
+         {impossible}},
         {"not optimized and missed",
          48000.0,
          NOT_OPTIMIZED,
@@ -309,6 +306,10 @@ TEST_F(RunDesignTest, CreateAnswersItsOutcome) {
         EXPECT_EQ(outcome.engineStatus, c.engineStatus);
         EXPECT_EQ(outcome.messages, c.messages);
         EXPECT_EQ(ws().Current().valid, outcome.Designed());
+        // Every design, made or not, changes what an open editor is to show; the command itself
+        // leaves the editor to the window.
+        EXPECT_EQ(outcome.display.description, c.entered);
+        EXPECT_TRUE(w->editor.text.empty());
     }
 }
 

@@ -720,7 +720,11 @@ TEST_F(FilterFilesTest, FailedSaveLeavesTheOldFileAsItWas) {
 TEST_F(FilterFilesTest, OpenEditorIsShownTheTextBeingSaved) {
     Design(Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 31});
     w->editor.open = true;
+    const DesignSession::DisplayMark mark = ws().DisplayMarkNow();
     Save(dir / "shown.txt", INT16);
+    // Save says that an open editor is to show the description; the window then shows it.
+    EXPECT_TRUE(ws().DisplaySince(mark).description);
+    ws().ShowInEditor();
     EXPECT_EQ(w->editor.text, Read(dir / "shown.txt"));
     EXPECT_EQ(w->editor.title, w->dialogs.saveAsked->name);
 }
@@ -738,7 +742,9 @@ TEST_F(FilterFilesTest, OpenEditorShowsAFileMetInAnotherFormatInItsOwn) {
     ASSERT_NE(Read(file).find("static float m_firCoefs"), std::string::npos);
 
     w->editor.open = true;
-    Load(file);
+    const LoadOutcome load = Load(file);
+    EXPECT_TRUE(load.display.description);
+    ws().ShowInEditor();  // as the window shows an open editor the outcome
     EXPECT_EQ(ws().m_current.format, FLT32);
     EXPECT_NE(w->editor.text.find("static float m_firCoefs"), std::string::npos);
     EXPECT_TRUE(w->editor.title.starts_with("FIR_")) << w->editor.title;

@@ -11,8 +11,9 @@
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/shell_services.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/editor_port.h"
 #include "workspace/design_session.h"
+#include "workspace/editor_port.h"
+#include "workspace/editor_text.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
@@ -70,9 +71,12 @@ void MainWindowPresenter::OnCommand(int id) {
         case ctl::kLoad:
             OnLoad();
             break;
-        case ctl::kSave:
+        case ctl::kSave: {
+            const DesignSession::DisplayMark mark = m_ws.DisplayMarkNow();
             m_ws.SaveFilter();
+            Render(m_ws.DisplaySince(mark));
             break;
+        }
         case ctl::kPrint:
             OnPrint();
             break;
@@ -196,6 +200,7 @@ void MainWindowPresenter::Render(const DisplayChanges& changes) {
         ShowFreqMin(view.LowerLimit());
     }
     if (changes.cursorPlaced) SetCursorFreq(view.cursorHz);
+    if (changes.description && m_ws.m_editor && m_ws.m_editor->IsEditorOpen()) m_ws.ShowInEditor();
 }
 
 void MainWindowPresenter::OnFilterEditor() {
@@ -222,7 +227,7 @@ void MainWindowPresenter::OnFilterEditor() {
 
 void MainWindowPresenter::OnAnalysis() {
     m_ws.SetFieldsShown(FieldsNow());
-    const AnalysisReport report = m_ws.AnalyseText();
+    const AnalysisReport report = m_ws.AnalyseText(ReadEditorText(m_ws, m_ws.m_editor));
     Render(report.display);
     const int result = report.result;
     if (result == kAnalysisFailed) {
