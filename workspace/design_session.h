@@ -246,11 +246,8 @@ class DesignSession {
     const CurrentFilter& Current() const { return m_current; }
 
     // ---- state ----
-    bool m_busyWindow = false;  // the busy pop-up opened for a design is shown
-    ViewState m_view;           // scale, display limits and cursor of the plots
-    // The current filter. The entered specification (request) is also where the window and the
-    // command line put what their fields and options read, before Create designs it.
-    CurrentFilter m_current;
+    bool m_busyWindow = false;    // the busy pop-up opened for a design is shown
+    ViewState m_view;             // scale, display limits and cursor of the plots
     std::string m_fileDir;        // "FileInPath" as last read by Load
     std::string m_saveDir;        // directory of the last Save of this run
     std::string m_moduleDir;      // directory of the program, no trailing separator
@@ -300,6 +297,11 @@ class DesignSession {
     void ZeroTaps();
 
   private:
+    friend struct SessionTestAccess;  // tests set up a current filter directly
+
+    // The current filter: only the session's commands change it (the request through
+    // SetRequest).
+    CurrentFilter m_current;
     // Every message shown through ShowMessage and ShowInvalidSpec, in order: a command's outcome
     // takes those shown since it started.
     std::vector<ShownMessage> m_shown;
