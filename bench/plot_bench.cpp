@@ -9,47 +9,49 @@
 
 #include "engine/filter_spec.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/design_session.h"
+#include "workspace/current_filter.h"
+#include "workspace/view_state.h"
 
 namespace ondela {
 namespace {
 
 // A windowed-sinc low pass of n coefficients held as a designed filter, with the display limits
 // a Create sets and the cursor in the pass band. A paint costs the same for any coefficients.
-void LoadLowPass(DesignSession& ws, int n, int format) {
+void LoadLowPass(CurrentFilter& filter, ViewState& view, int n, int format) {
     const double fs = 48000.0;
     const double fc = 6000.0;
     const double m = (n - 1) / 2.0;
-    ws.m_current.taps.assign(static_cast<std::size_t>(n), 0.0);
+    filter.taps.assign(static_cast<std::size_t>(n), 0.0);
     for (int k = 0; k < n; ++k) {
         const double t = k - m;
         const double sinc =
             t == 0.0 ? 2.0 * fc / fs
                      : std::sin(2.0 * std::numbers::pi * fc / fs * t) / (std::numbers::pi * t);
         const double a = 2.0 * std::numbers::pi * k / (n - 1);
-        ws.m_current.taps[static_cast<std::size_t>(k)] =
+        filter.taps[static_cast<std::size_t>(k)] =
             sinc * (0.42 - 0.5 * std::cos(a) + 0.08 * std::cos(2.0 * a));
     }
-    ws.m_current.achieved.fs = fs;
-    ws.m_current.achieved.numCoefs = n;
-    ws.m_current.request = ws.m_current.achieved;
-    ws.m_current.valid = true;
-    ws.m_current.format = static_cast<CoefFormat>(format);
-    ws.m_view.nyquist = fs / 2.0;
-    ws.m_view.linFMax = 30000.0;
-    ws.m_view.logFMax = 50000.0;
-    ws.m_view.logFMin = 50.0;
+    filter.achieved.fs = fs;
+    filter.achieved.numCoefs = n;
+    filter.request = filter.achieved;
+    filter.valid = true;
+    filter.format = static_cast<CoefFormat>(format);
+    view.nyquist = fs / 2.0;
+    view.linFMax = 30000.0;
+    view.logFMax = 50000.0;
+    view.logFMin = 50.0;
 }
 
 // Arguments: number of coefficients, coefficient format, logarithmic scale.
 void BM_PaintPlots(benchmark::State& state) {
-    DesignSession ws;
-    LoadLowPass(ws, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    ws.m_view.logScale = static_cast<int>(state.range(2));
+    CurrentFilter filter;
+    ViewState view;
+    LoadLowPass(filter, view, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    view.logScale = static_cast<int>(state.range(2));
     ResponsePlot plot;
-    ws.m_view.cursorHz = 3000.0;
+    view.cursorHz = 3000.0;
     for (auto _ : state) {
-        plot.PaintPlots(ws.m_view, ws.Current(), true);
+        plot.PaintPlots(view, filter, true);
         benchmark::DoNotOptimize(plot.ResponseImage().constBits());
     }
 }

@@ -191,7 +191,7 @@ int PlotCommand::Run() {
 
     CliDesigner designer(console.err);
     DesignSession& ws = *designer.ws;
-    ws.m_view.logScale = request->logScale ? 1 : 0;
+    ws.m_view.logScale = request->logScale;
     ws.SelectFormat(static_cast<CoefFormat>(designer.StartupCoefFormat()));
 
     // The window's Load of the file named on the command line.
@@ -208,18 +208,20 @@ int PlotCommand::Run() {
     if (request->format && *request->format != ws.Current().format) {
         ws.SetFormat(static_cast<CoefFormat>(*request->format));
     }
+    // The filter drawn: the current one, or with --word-bits the words' values, exactly, in the
+    // place of the coefficients in double precision.
+    CurrentFilter drawn = ws.Current();
     if (fixedPoint) {
-        // The words' values, exactly, take the place of the coefficients in double precision.
         const TapsInWords q = QuantiseTaps(ws.Current().Taps(), *fixedPoint);
-        std::copy(q.values.begin(), q.values.end(), ws.m_current.taps.begin());
-        ws.m_current.format = FLT64;
+        std::copy(q.values.begin(), q.values.end(), drawn.taps.begin());
+        drawn.format = FLT64;
         if (q.words.saturated > 0) ws.ShowMessage(SaturationText(q.words));
     }
     if (!SetDisplayLimits(ws, *request, console)) return kExitUsage;
     ws.m_view.PlaceCursor(CursorFromField(ws, request->cursor.value_or(ws.m_view.cursorHz)));
 
     ResponsePlot plot;
-    plot.PaintPlots(ws.m_view, ws.Current(), true);
+    plot.PaintPlots(ws.m_view, drawn, true);
     const std::string bytes = PictureBytes(plot);
     if (bytes.empty()) {
         PrintLine(console.err, "ondela-cli plot: the picture could not be encoded");

@@ -79,7 +79,7 @@ std::string LastMessage(const std::vector<std::string>& messages, const char* ot
 // A designer whose current filter is the one handed out, to measure and export it as the session
 // does.
 void PutFilter(HeadlessDesigner& designer, const FilterData& filter) {
-    designer.ws->m_current = filter.filter;
+    designer.ws->TakeFilter(filter.filter);
 }
 
 const char* const kExportFormatNames = "coe, mif, vhdl, verilog, cmsis, csv, npy or json";

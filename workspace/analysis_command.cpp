@@ -7,8 +7,8 @@
 #include "engine/response.h"
 #include "workspace/coef_format.h"
 #include "workspace/description_reader.h"
-#include "workspace/editor_port.h"
 #include "workspace/design_session.h"
+#include "workspace/editor_text.h"
 #include "workspace/missing_entries.h"
 
 namespace ondela {
@@ -18,7 +18,7 @@ namespace ondela {
 // as the integer written against the current coefficient quantised (the read-back value stands
 // for exactly one written integer, so comparing read-back values compares the integers).
 bool DesignSession::CoefsReadDiffer(const std::array<double, kCoefArraySize>& coefsRead, int n,
-                                      int fmt) const {
+                                    int fmt) const {
     for (int i = 0; i < n; ++i) {
         const double read = coefsRead[i];
         const double current = m_current.Tap(i);
@@ -42,7 +42,7 @@ bool DesignSession::CoefsReadDiffer(const std::array<double, kCoefArraySize>& co
     return false;
 }
 
-AnalysisReport DesignSession::AnalyseText() {
+AnalysisReport DesignSession::AnalyseText(const EditorText& editor) {
     const std::size_t mark = MessageMark();
     const DisplayMark displayMark = m_displayCount;
     AnalysisReport report;
@@ -54,34 +54,30 @@ AnalysisReport DesignSession::AnalyseText() {
     };
     const FilterSpec specSaved = m_current.request;
 
-    int length = m_editor ? m_editor->GetEditorTextLength() : -1;
-    if (length == -1) {
-        const int opened = m_editor ? m_editor->OpenEditor(m_prefKeyPath) : kEditorNotCreated;
-        if (opened != kEditorOpened && opened != kEditorAlreadyOpen) {
+    switch (editor.status) {
+        case EditorText::Status::kRead:
+            break;
+        case EditorText::Status::kNoEditor:
             ShowMessage("Unexpected Error...");
             return finish(kAnalysisFailed);
-        }
-        if (ShowInEditor() == 0) return finish(kAnalysisFailed);
-        length = m_editor->GetEditorTextLength();
-    }
-    if (length <= 0) {
-        ShowMessage("Nothing inside the Filter Editor window!");
-        return finish(kAnalysisFailed);
-    }
-    if (length > kEditorTextLimit) {
-        ShowMessage("Sorry, too many things inside the Filter Editor window!");
-        return finish(kAnalysisFailed);
+        case EditorText::Status::kNotShown:
+            return finish(kAnalysisFailed);
+        case EditorText::Status::kEmpty:
+            ShowMessage("Nothing inside the Filter Editor window!");
+            return finish(kAnalysisFailed);
+        case EditorText::Status::kTooLong:
+            ShowMessage("Sorry, too many things inside the Filter Editor window!");
+            return finish(kAnalysisFailed);
+        case EditorText::Status::kNotFetched:
+            ShowMessage("Sorry, could not extract significant parameters...");
+            return finish(kAnalysisFailed);
     }
 
     // The readers work on zero-terminated text: the buffer is cleared first and is larger than
     // what the editor may deliver.
     std::fill(m_text.begin(), m_text.end(), '\0');
-    const int got = m_editor->GetEditorText(m_text.data(), kEditorTextLimit + 1);
-    m_text[std::clamp(got, 0, kEditorTextLimit)] = '\0';
-    if (got <= 0) {
-        ShowMessage("Sorry, could not extract significant parameters...");
-        return finish(kAnalysisFailed);
-    }
+    std::copy_n(editor.text.begin(), std::min<std::size_t>(editor.text.size(), kEditorTextLimit),
+                m_text.begin());
 
     m_current.origin = FilterOrigin::EditedCoefs;
     const DescriptionContents read = ReadDescription(m_text.data());

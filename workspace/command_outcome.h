@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/fixed_point.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
@@ -31,6 +32,8 @@ struct DisplayChanges {
     bool limitsReset = false;
     // The cursor stands at the request's frequency (a design or a measurement placed it).
     bool cursorPlaced = false;
+    // The filter's description changed: an open filter editor gets the new one.
+    bool description = false;
     bool operator==(const DisplayChanges&) const = default;
 };
 
@@ -74,6 +77,13 @@ struct LoadOutcome {
     bool limitsReset = false;
     std::vector<ShownMessage> messages;
     DisplayChanges display;
+};
+
+// What measuring the current filter in a fixed-point word did.
+struct WordOutcome {
+    QuantisedCoefs words;   // the taps as words: their format, the saturated count, the integers
+    bool measured = false;  // the achieved values are now those of the words
+    std::vector<ShownMessage> messages;
 };
 
 // What the Analysis command did: the number of coefficients it measured, or one of the codes of

@@ -84,13 +84,13 @@ void DesignSession::ShowMessage(const std::string& text) {
 
 void DesignSession::OpenBusyWindow() {
     CloseBusyWindow();
-    if (m_dialogs && m_dialogs->OpenBusyPopup()) m_busyWindow = 1;
+    if (m_dialogs && m_dialogs->OpenBusyPopup()) m_busyWindow = true;
 }
 
 void DesignSession::CloseBusyWindow() {
     if (!m_busyWindow) return;
     if (m_dialogs) m_dialogs->CloseBusyPopup();
-    m_busyWindow = 0;
+    m_busyWindow = false;
 }
 
 int DesignSession::ValidateSpec(FilterSpec& request) {
@@ -103,6 +103,7 @@ DisplayChanges DesignSession::DisplaySince(const DisplayMark& mark) const {
     if (m_displayCount.achieved != mark.achieved) changes.achieved = m_achievedShown;
     changes.limitsReset = m_displayCount.limits != mark.limits;
     changes.cursorPlaced = m_displayCount.cursor != mark.cursor;
+    changes.description = m_displayCount.description != mark.description;
     return changes;
 }
 
@@ -282,11 +283,11 @@ CreateOutcome DesignSession::DesignEntered() {
     if (outcome.result == 0) {
         PlaceSpecCursor();
         m_current.valid = true;
-        m_view.keepLimits = 1;
+        m_view.keepLimits = true;
         m_current.origin = FilterOrigin::Designed;
     }
     CloseBusyWindow();
-    if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
+    ++m_displayCount.description;
     outcome.messages = ShownSince(mark);
     outcome.display = DisplaySince(displayMark);
     return outcome;

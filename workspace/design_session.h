@@ -39,6 +39,7 @@ namespace ondela {
 class Preferences;
 class DesignEngine;
 class EditorPort;
+struct EditorText;
 class UserDialogs;
 
 constexpr const char* kAppTitle = "Ondela";
@@ -99,6 +100,11 @@ class DesignSession {
     // Makes format the coefficient format, stores it, and measures the current filter again in
     // it (when there is one with a count of coefficients). The taps never change.
     FormatOutcome SetFormat(CoefFormat format);
+    // Measures the current filter quantised to a fixed-point word (word_measurement.cpp): the
+    // achieved values become those of the words, unless they hold no measurable filter (a
+    // message says so). Saturated words and words that hold no filter are said too. The taps and
+    // the format do not change.
+    WordOutcome MeasureInWord(const FixedPointRequest& fixed);
 
     // What the specification fields show: set by the front end before a command that may complete
     // a request from them (Load, Analysis, a Create whose entries were corrected), and what they
@@ -114,6 +120,9 @@ class DesignSession {
     // The specification the front end's fields or options read, for a Create: it becomes the
     // current filter's request (nothing else changes).
     void SetRequest(const FilterSpec& request) { m_current.request = request; }
+    // Makes filter the current filter, as the command that made it left it: a front end that keeps
+    // filters as plain data (the Python module) measures and exports one this way.
+    void TakeFilter(const CurrentFilter& filter) { m_current = filter; }
     // The coefficient format without a measurement (the window's start-up, a Create that reads
     // the radios): stored in the settings; the current filter is not measured again.
     void SelectFormat(CoefFormat format);
@@ -162,16 +171,18 @@ class DesignSession {
     // Puts the cursor there (the window shows it after the command: DisplayChanges).
     void PlaceSpecCursor();
 
-    // The Analysis command (analysis_command.cpp): reads the editor's text back, decides whether
-    // its coefficients or its parameters were edited, and re-measures the coefficients. Its result
+    // The Analysis command (analysis_command.cpp) over the editor's text as the front end took it
+    // (ReadEditorText, editor_text.h; a message says why there is none): decides whether its
+    // coefficients or its parameters were edited, and re-measures the coefficients. Its result
     // is an AnalysisOutcome, else the number of coefficients measured. A request the text changed
     // is completed from what the fields show (FieldsShown).
-    AnalysisReport AnalyseText();
+    AnalysisReport AnalyseText(const EditorText& editor);
 
     // Filter files (filter_files.cpp). Load asks for a description file (ChooseFileToLoad, in
     // the folder of the last one) and loads it (LoadFilterFile). Save asks for a file name and
-    // writes the current description; the file already there is replaced only once the new text
-    // is completely written.
+    // writes the current description (an open editor is to show it: DisplayChanges::description
+    // since a DisplayMark); the file already there is replaced only once the new text is
+    // completely written.
     // Load's outcome; nullopt when no file was chosen.
     std::optional<LoadOutcome> LoadFilter();
     void SaveFilter();
@@ -225,6 +236,7 @@ class DesignSession {
         unsigned achieved = 0;
         unsigned limits = 0;
         unsigned cursor = 0;
+        unsigned description = 0;
     };
     DisplayMark DisplayMarkNow() const { return m_displayCount; }
     DisplayChanges DisplaySince(const DisplayMark& mark) const;
@@ -237,21 +249,18 @@ class DesignSession {
     const CurrentFilter& Current() const { return m_current; }
 
     // ---- state ----
-    int32_t m_busyWindow = 0;  // 1 while the busy pop-up opened for a design is shown
-    ViewState m_view;          // scale, display limits and cursor of the plots
-    // The current filter. The entered specification (request) is also where the window and the
-    // command line put what their fields and options read, before Create designs it.
-    CurrentFilter m_current;
-    std::string m_fileDir;       // "FileInPath" as last read by Load
-    std::string m_saveDir;       // directory of the last Save of this run
-    std::string m_moduleDir;     // directory of the program, no trailing separator
-    std::string m_helpPath;      // full path of the help file; empty when none was found
-    std::vector<char> m_text;    // kTextCapacity bytes, lines ended by CR LF, zero-terminated
-    int32_t m_textOverflow = 0;  // the last description did not fit
-    int32_t m_textSize = 0;      // size of the last complete description or file read
+    bool m_busyWindow = false;    // the busy pop-up opened for a design is shown
+    ViewState m_view;             // scale, display limits and cursor of the plots
+    std::string m_fileDir;        // "FileInPath" as last read by Load
+    std::string m_saveDir;        // directory of the last Save of this run
+    std::string m_moduleDir;      // directory of the program, no trailing separator
+    std::string m_helpPath;       // full path of the help file; empty when none was found
+    std::vector<char> m_text;     // kTextCapacity bytes, lines ended by CR LF, zero-terminated
+    bool m_textOverflow = false;  // the last description did not fit
+    int32_t m_textSize = 0;       // size of the last complete description or file read
     // Create lengthens its design until the coefficients, rounded to the chosen format, meet
     // the targets (the window's "Meet targets in format"; off unless asked for).
-    int32_t m_meetInFormat = 0;
+    bool m_meetInFormat = false;
     // The fixed-point word those targets are to be met in instead of the current format (the
     // command line's --word-bits); none in the window.
     std::optional<FixedPointRequest> m_meetWord;
@@ -291,6 +300,11 @@ class DesignSession {
     void ZeroTaps();
 
   private:
+    friend struct SessionTestAccess;  // tests set up a current filter directly
+
+    // The current filter: only the session's commands change it (the request through
+    // SetRequest).
+    CurrentFilter m_current;
     // Every message shown through ShowMessage and ShowInvalidSpec, in order: a command's outcome
     // takes those shown since it started.
     std::vector<ShownMessage> m_shown;

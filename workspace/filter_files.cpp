@@ -133,7 +133,7 @@ LoadOutcome DesignSession::LoadFilterFile(const std::string& path) {
     std::fill(m_current.referenceTaps.begin(), m_current.referenceTaps.end(), 0.0);
     m_current.origin = FilterOrigin::None;
     m_current.designBands = DesignBands{};  // a file's own specification is designed again
-    m_view.keepLimits = 0;
+    m_view.keepLimits = false;
     m_current.targetsMetIn.reset();
     NoteAchieved(false);
     if (m_prefs) m_prefs->SetString(setting::kFileInPath, m_filePath);
@@ -179,9 +179,9 @@ CreateOutcome DesignSession::RedesignFromFile(int n, int fmt,
         ShowMessage("WARNING: Not every parameter stored in this file is valid...");
     // A design that was made to meet its targets in a format is found again by the same search;
     // any other file is designed plainly. What Create is set to do now plays no part.
-    const int32_t meetInFormat = m_meetInFormat;
+    const bool meetInFormat = m_meetInFormat;
     const std::optional<FixedPointRequest> meetWord = m_meetWord;
-    m_meetInFormat = met ? 1 : 0;
+    m_meetInFormat = met.has_value();
     m_meetWord = met ? met->word : std::nullopt;
     const int searchFormat = met ? met->format : fmt;
 
@@ -212,7 +212,7 @@ CreateOutcome DesignSession::RedesignFromFile(int n, int fmt,
         // so is the description an open editor received from the design.
         if (searchFormat != fmt) {
             SetFormat(static_cast<CoefFormat>(fmt));
-            if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
+            ++m_displayCount.description;
         }
         m_current.request.numCoefs = m_current.achieved.numCoefs;
         if (n > 0) {
@@ -275,7 +275,7 @@ bool DesignSession::MeasureFileCoefs(FilterSpec s, int n, int fmt) {
 
     PlaceSpecCursor();
     m_current.valid = true;
-    if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
+    ++m_displayCount.description;
 
     // Display limits for the whole axis of the measured filter.
     if (m_view.nyquist < 0.0001) m_view.SetRate(m_current.achieved.fs);
@@ -301,7 +301,7 @@ void DesignSession::SaveFilter() {
         ShowMessage(*refusal);
         return;
     }
-    if (m_editor && m_editor->IsEditorOpen()) ShowInEditor();
+    ++m_displayCount.description;
 
     std::string name;
     if (!FilterTitle(name) || name.empty()) name = "FIR Filter";

@@ -1,9 +1,6 @@
 #include "workspace/headless_designer.h"
 
-#include "numbers/number_text.h"
 #include "settings/setting_keys.h"
-#include "workspace/export_summary.h"
-#include "workspace/measurable_coefs.h"
 #include "workspace/missing_entries.h"
 
 namespace ondela {
@@ -56,7 +53,6 @@ bool MeasuredWithoutRate(const DesignSession& ws, const LoadOutcome& load) {
 
 FilterRecord RecordCurrentFilter(DesignSession& ws, bool titled) {
     FilterRecord record;
-    // The title first: it takes the request as every command corrects it.
     std::string title;
     if (titled && ws.FilterTitle(title) == 1) record.title = title;
     record.filter = ws.CurrentSnapshot();
@@ -65,27 +61,10 @@ FilterRecord RecordCurrentFilter(DesignSession& ws, bool titled) {
 }
 
 bool MeasureInWords(DesignSession& ws, const FixedPointRequest& fixed, ReportedWords& words) {
-    const int n = ws.Current().Count();
-    const TapsInWords quantised = QuantiseTaps(ws.Current().Taps(), fixed);
-    const QuantisedCoefs& q = quantised.words;
-    const std::vector<double>& values = quantised.values;
+    const WordOutcome measured = ws.MeasureInWord(fixed);
+    const QuantisedCoefs& q = measured.words;
     words = {q.format, q.saturated, std::vector<int>(q.values.begin(), q.values.end())};
-    if (q.saturated > 0) ws.ShowMessage(SaturationText(q));
-    if (!CoefsMeasurable(values.data(), n, FLT64)) {
-        ws.ShowMessage(FormatText("The coefficients in %s hold no measurable filter",
-                                  FixedPointFormatText(q.format).c_str()));
-        return false;
-    }
-    FilterSpec measured = ws.Current().achieved;
-    ws.AnalyseCoefs(measured, values.data(), n, FLT64);
-    ws.m_current.achieved = measured;
-    if (const std::string reason = NoFilterReason(measured.attenuation, measured.ripple);
-        !reason.empty()) {
-        ws.ShowMessage(FormatText("The coefficients in %s hold no filter: ",
-                                  FixedPointFormatText(q.format).c_str()) +
-                       reason);
-    }
-    return true;
+    return measured.measured;
 }
 
 }  // namespace ondela

@@ -96,10 +96,9 @@ class HeadlessDesigner {
 bool MeasuredWithoutRate(const DesignSession& ws, const LoadOutcome& load);
 
 // The current filter as a report states it, taken once a command has run: its title (nullopt when
-// it has none, or when it was not asked for: titled false), the filter as its description sees it
-// (DesignSession::CurrentSnapshot) and the frequency where the window puts its cursor. The title
-// takes the request as every command corrects it (DesignSession::FilterTitle), so it is taken
-// only of a filter that was produced.
+// it has none, or when it was not asked for: titled false, as for a command that produced no
+// filter), the filter as its description sees it (DesignSession::CurrentSnapshot) and the
+// frequency where the window puts its cursor.
 struct FilterRecord {
     std::optional<std::string> title;
     CurrentFilter filter;
@@ -114,9 +113,9 @@ struct ReportedWords {
     std::vector<int> values;
 };
 
-// Measures the current filter's coefficients quantised to the word asked for: the achieved values
-// become those of the words, and words describes them. False when the words hold no measurable
-// filter (a message says so).
+// Measures the current filter's coefficients quantised to the word asked for
+// (DesignSession::MeasureInWord): the achieved values become those of the words, and words
+// describes them. False when the words hold no measurable filter (a message says so).
 bool MeasureInWords(DesignSession& ws, const FixedPointRequest& fixed, ReportedWords& words);
 
 }  // namespace ondela

@@ -29,8 +29,8 @@
 #include "engine/filter_limits.h"
 #include "engine/targets.h"
 #include "numbers/number_text.h"
-#include "workspace/export_summary.h"
 #include "workspace/design_session.h"
+#include "workspace/export_summary.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
@@ -125,10 +125,12 @@ std::vector<int> LadderBelow(int limit) {
 
 class MeetSearch {
   public:
-    // A search for entered in a word (when given) or else the coefficient format fmt.
-    MeetSearch(DesignSession& ws, const FilterSpec& entered,
+    // A search for entered in a word (when given) or else the coefficient format fmt, over the
+    // session's current filter (current).
+    MeetSearch(DesignSession& ws, CurrentFilter& current, const FilterSpec& entered,
                std::optional<FixedPointRequest> word, int fmt)
         : ws_(ws),
+          current_(current),
           entered_(entered),
           word_(std::move(word)),
           fmt_(fmt),
@@ -202,6 +204,7 @@ class MeetSearch {
     std::string MoreCoefs(int from);
 
     DesignSession& ws_;
+    CurrentFilter& current_;  // the session's current filter, which the search designs
     const FilterSpec entered_;
     const std::optional<FixedPointRequest> word_;
     const int fmt_;
@@ -239,13 +242,13 @@ Measured MeetSearch::Measure(const Trial& t, FilterSpec& into,
 }
 
 Trial MeetSearch::Finish(Trial t) {
-    t.bands = ws_.m_current.designBands;
+    t.bands = current_.designBands;
     return Rate(std::move(t));
 }
 
 Trial MeetSearch::Rate(Trial t) {
     if (!t.Usable()) return t;
-    ws_.m_current.designBands = t.bands;
+    current_.designBands = t.bands;
     t.coefs.resize(static_cast<std::size_t>(t.n));
     t.rounded = t.designed;
     const Measured m = Measure(t, t.rounded, word_, fmt_);
@@ -281,9 +284,9 @@ bool MeetSearch::Progress() {
 
 Trial MeetSearch::Current() {
     Trial t;
-    t.n = ws_.m_current.achieved.numCoefs;
+    t.n = current_.achieved.numCoefs;
     t.status = 0;
-    t.designed = ws_.m_current.achieved;
+    t.designed = current_.achieved;
     const double* taps = ws_.TapsCovering(t.n);
     t.coefs.assign(taps, taps + std::clamp(t.n, 0, kCoefArraySize));
     t.response.assign(
@@ -425,10 +428,10 @@ void MeetSearch::AcrossLengths() {
 void MeetSearch::Adopt(const Trial& t) {
     ws_.ZeroTaps();
     std::copy(t.coefs.begin(), t.coefs.end(), ws_.TapsCovering(static_cast<int>(t.coefs.size())));
-    ws_.m_current.achieved = t.designed;
+    current_.achieved = t.designed;
     std::copy(t.response.begin(), t.response.end(), ws_.m_response.begin());
     ws_.m_responseCount = static_cast<int32_t>(t.response.size());
-    ws_.m_current.designBands = t.bands;
+    current_.designBands = t.bands;
 }
 
 // What would meet the targets asked for in entered: the fraction bits the coefficients fit in
@@ -443,7 +446,7 @@ Remedy MeetSearch::FindRemedy(const std::vector<Trial>& trials, const FilterSpec
         if (cancelled_ || checks >= kRemedyChecks) return nullptr;
         const Trial* found = nullptr;
         for (const Trial& t : trials) {
-            ws_.m_current.designBands = t.bands;
+            current_.designBands = t.bands;
             FilterSpec s = t.designed;
             if (Measure(t, s, word, fmt).meets) {
                 found = &t;
@@ -452,7 +455,7 @@ Remedy MeetSearch::FindRemedy(const std::vector<Trial>& trials, const FilterSpec
         }
         if (!found) return nullptr;
         ++checks;
-        MeetSearch check(ws_, entered, word, fmt);
+        MeetSearch check(ws_, current_, entered, word, fmt);
         check.checking_ = true;
         const bool met = check.Succeeds(atMaximum);
         if (check.cancelled_) cancelled_ = true;
@@ -619,7 +622,7 @@ bool MeetSearch::Succeeds(const Trial& atMaximum) {
 
 void DesignSession::MeetTargetsInFormat() {
     // When the search said what is missed, the measurement that follows need not repeat it.
-    if (MeetSearch(*this, m_current.request, m_meetWord, m_current.format).Run())
+    if (MeetSearch(*this, m_current, m_current.request, m_meetWord, m_current.format).Run())
         m_missReported = true;
 }
 

@@ -89,7 +89,7 @@ TypedDesignResult DesignTyped(const TypedDesign& d, const OptionNames& names, Ty
     // Unless told otherwise, the format the window starts with.
     ws.SelectFormat(static_cast<CoefFormat>(d.format ? *d.format : designer.StartupCoefFormat()));
     designer.fields = typed;
-    ws.m_meetInFormat = d.meetInFormat ? 1 : 0;
+    ws.m_meetInFormat = d.meetInFormat;
     ws.m_meetWord = d.word;
 
     const CreateOutcome design = designer.Create();

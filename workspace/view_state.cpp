@@ -27,7 +27,7 @@ void ViewState::ResetRange() {
 }
 
 bool ViewState::KeepsRange(bool rateChanged) const {
-    return keepLimits == 1 && !rateChanged && linFMax <= nyquist && logFMax <= 2.0 * nyquist;
+    return keepLimits && !rateChanged && linFMax <= nyquist && logFMax <= 2.0 * nyquist;
 }
 
 void ViewState::RoundRange() {

@@ -30,8 +30,8 @@ struct ViewState {
     double dbTop = 0.0;
     double dbBottom = -120.0;
     double cursorHz = 0.0;   // the cursor frequency, where the plot draws the cursor
-    int32_t logScale = 0;    // the frequency axis is logarithmic
-    int32_t keepLimits = 0;  // the limits were set by a successful design and survive the next
+    bool logScale = false;    // the frequency axis is logarithmic
+    bool keepLimits = false;  // the limits were set by a successful design and survive the next
 
     bool operator==(const ViewState&) const = default;
 

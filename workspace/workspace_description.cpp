@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "workspace/description_writer.h"
-#include "workspace/editor_port.h"
 #include "workspace/design_session.h"
+#include "workspace/editor_port.h"
 
 namespace ondela {
 
@@ -37,14 +37,13 @@ int DesignSession::BuildDescription() {
     // The format the description was written in becomes the workspace's.
     if (m_current.format < FLT64 || m_current.format > INT16) m_current.format = FLT64;
     m_textSize = 0;
-    m_textOverflow = 0;
+    m_textOverflow = false;
     std::fill(m_text.begin(), m_text.end(), '\0');
     if (description.missing) {
         ShowMessage("No valid Filter designed");
         return 0;
     }
-    // The entered specification as every command checks it: reversed band edges are shown
-    // swapped in the window's fields, and a specification that does not pass is no longer
+    // The entered specification as every command checks it: one that does not pass is no longer
     // what the coefficients go with.
     FilterSpec check = m_current.request;
     if (ValidateSpec(check) == -1 && m_current.GoesWithRequest())
@@ -53,16 +52,17 @@ int DesignSession::BuildDescription() {
     // The capacity rule keeps the text below the buffer's size, zero included.
     std::copy(description.text.begin(), description.text.end(), m_text.begin());
     m_textSize = static_cast<int32_t>(description.text.size());
-    m_textOverflow = description.cut ? 1 : 0;
+    m_textOverflow = description.cut;
     return 1;
 }
 
 int DesignSession::FilterTitle(std::string& title) {
     title.clear();
     if (!m_current.valid) return 0;
-    // The entered specification is corrected as every command corrects it (reversed band edges
-    // shown swapped in the window's fields).
-    if (ValidateSpec(m_current.request) == -1) return 0;
+    // No title for a request no command would accept; the title itself is made from the request
+    // as checked (reversed band edges ascending), the request staying as it is.
+    FilterSpec check = m_current.request;
+    if (ValidateSpec(check) == -1) return 0;
     const std::optional<std::string> made = ondela::FilterTitle(CurrentSnapshot());
     if (!made) return 0;
     title = *made;

@@ -17,6 +17,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/cli/fixed_point_oracle.h"
 #include "tests/support/named_spec.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/recording_dialogs.h"
 #include "ui/export/export_session.h"
 #include "workspace/design_session.h"
@@ -51,14 +52,14 @@ class ExportSessionTest : public ::testing::Test {
     }
     // The designer's usual example: a 60 dB low pass at 10 kHz for 48 kHz, at most 127 taps.
     void Design(const testing::Spec& spec = {}) {
-        ws.m_current.request = spec;
+        CurrentOf(ws).request = spec;
         ASSERT_TRUE(ws.CreateFromSpec().entered);
         ASSERT_TRUE(ws.Current().valid);
         dialogs.messages.clear();
     }
     std::vector<double> Coefs() const {
-        return {ws.m_current.taps.begin(),
-                ws.m_current.taps.begin() + ws.m_current.achieved.numCoefs};
+        return {CurrentOf(ws).taps.begin(),
+                CurrentOf(ws).taps.begin() + CurrentOf(ws).achieved.numCoefs};
     }
 
     DesignEngine engine;
@@ -72,9 +73,9 @@ class ExportSessionTest : public ::testing::Test {
 // finds less than 59 dB, and then the preview warns.
 TEST_F(ExportSessionTest, PreviewAgreesWithWordsRoundedByHandAndAPlainDft) {
     Design();
-    ASSERT_EQ(ws.m_current.achieved.numCoefs, 127);
+    ASSERT_EQ(CurrentOf(ws).achieved.numCoefs, 127);
     const std::vector<double> coefs = Coefs();
-    const FilterSpec achieved = ws.m_current.achieved;
+    const FilterSpec achieved = CurrentOf(ws).achieved;
     struct Case {
         int w;
         bool floor;
@@ -117,9 +118,9 @@ TEST_F(ExportSessionTest, PreviewAgreesWithWordsRoundedByHandAndAPlainDft) {
     // Measuring the words showed nothing and left the filter and its achieved values alone.
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(Coefs(), coefs);
-    EXPECT_EQ(ws.m_current.achieved.attenuation, achieved.attenuation);
-    EXPECT_EQ(ws.m_current.achieved.ripple, achieved.ripple);
-    EXPECT_EQ(ws.m_current.achieved.numCoefs, achieved.numCoefs);
+    EXPECT_EQ(CurrentOf(ws).achieved.attenuation, achieved.attenuation);
+    EXPECT_EQ(CurrentOf(ws).achieved.ripple, achieved.ripple);
+    EXPECT_EQ(CurrentOf(ws).achieved.numCoefs, achieved.numCoefs);
 }
 
 // Given fraction bits that are too many saturate the largest taps: counted and warned about.
@@ -193,7 +194,7 @@ TEST_F(ExportSessionTest, PreviewOfClippedWordsStatesWhatTheyHold) {
 TEST_F(ExportSessionTest, ALowPassAfterABandDesignStatesOneEdge) {
     Design(testing::Spec{.type = BandPass, .f1 = 10000.0, .f2 = 12000.0});
     Design(testing::Spec{.f2 = 12000.0});
-    ASSERT_EQ(ws.m_current.request.type, LowPass);
+    ASSERT_EQ(CurrentOf(ws).request.type, LowPass);
     for (const ExportFormat format :
          {ExportFormat::Coe, ExportFormat::Mif, ExportFormat::Vhdl, ExportFormat::Verilog,
           ExportFormat::Cmsis, ExportFormat::Csv, ExportFormat::Json}) {

@@ -20,13 +20,14 @@
 #include "tests/cli/cli_process.h"
 #include "tests/main_window/fake_controls.h"
 #include "tests/main_window/window_rig.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_window_presenter.h"
 #include "ui/plot/response_plot.h"
+#include "workspace/design_session.h"
 #include "workspace/display_numbers.h"
 #include "workspace/field_entries.h"
-#include "workspace/design_session.h"
 
 namespace ondela {
 namespace {
@@ -62,13 +63,13 @@ Outcome FromWorkspace(const DesignSession& ws, std::vector<std::string> messages
     o.messages = std::move(messages);
     o.produced = ws.Current().valid;
     o.fromSpec = ws.Current().GoesWithRequest();
-    o.format = FormatName(ws.m_current.format);
-    o.entered = ws.m_current.request;
+    o.format = FormatName(CurrentOf(ws).format);
+    o.entered = CurrentOf(ws).request;
     o.cursor = ws.m_view.cursorHz;
     if (o.produced) {
-        o.achieved = ws.m_current.achieved;
-        o.coefs.assign(ws.m_current.taps.begin(),
-                       ws.m_current.taps.begin() + ws.m_current.achieved.numCoefs);
+        o.achieved = CurrentOf(ws).achieved;
+        o.coefs.assign(CurrentOf(ws).taps.begin(),
+                       CurrentOf(ws).taps.begin() + CurrentOf(ws).achieved.numCoefs);
     }
     return o;
 }
@@ -163,7 +164,7 @@ struct WorkspaceRig {
         ws.m_prefs = &prefs;
         ws.m_engine = &engine;
         ws.m_dialogs = &dialogs;
-        ws.m_current.format = FLT32;
+        CurrentOf(ws).format = FLT32;
     }
 
     MemorySettingsStore store;
@@ -240,7 +241,7 @@ double Number(const char* text) {
 
 Outcome CreateInWorkspace(const Entries& e) {
     WorkspaceRig rig;
-    rig.ws.m_current.format = static_cast<CoefFormat>(FormatRadio(e.format) - ctl::kFloat64);
+    CurrentOf(rig.ws).format = static_cast<CoefFormat>(FormatRadio(e.format) - ctl::kFloat64);
     SpecEntries typed;
     typed.type = e.radio == ctl::kLowPass    ? LowPass
                  : e.radio == ctl::kHighPass ? HighPass
@@ -255,7 +256,7 @@ Outcome CreateInWorkspace(const Entries& e) {
     typed.maxCoefs = std::atoi(e.maxCoefs);
     const SpecReading read = ReadSpecEntries(
         typed, [](double hz) { return ParseFrequency(FormatFreqField(hz).c_str()); });
-    rig.ws.m_current.request = read.spec;
+    CurrentOf(rig.ws).request = read.spec;
     rig.ws.CreateFromSpec();
     return FromWorkspace(rig.ws, rig.dialogs.Texts());
 }

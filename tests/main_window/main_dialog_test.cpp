@@ -18,6 +18,7 @@
 #include "settings/preferences.h"
 #include "settings/qt_settings_store.h"
 #include "tests/main_window/fake_controls.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "ui/main_window/busy_popup.h"
 #include "ui/main_window/control_ids.h"
@@ -124,7 +125,7 @@ TEST_F(MainDialogTest, CreateFillsTheAchievedValuesAndDrawsTheCurve) {
     Press(ctl::kCreate);
     const QString asFloat = Text(ctl::kAchievedAttenuation);
     Press(ctl::kInteger16);
-    EXPECT_EQ(ws.m_current.format, INT16);
+    EXPECT_EQ(CurrentOf(ws).format, INT16);
     EXPECT_NE(Text(ctl::kAchievedAttenuation), asFloat);
     EXPECT_EQ(std::get<uint32_t>(store.Values().at("COEF_FORMAT")), 3u);
     ASSERT_EQ(log.back(), "Message Warning: Original specifications not met");

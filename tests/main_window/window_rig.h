@@ -9,6 +9,7 @@
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
 #include "tests/main_window/fake_controls.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_window_presenter.h"
@@ -41,8 +42,8 @@ struct WindowRig {
         dlg.OnCommand(ctl::kMeetInFormat);
     }
     std::vector<double> Coefs() const {
-        return {ws.m_current.taps.begin(),
-                ws.m_current.taps.begin() + ws.m_current.achieved.numCoefs};
+        return {CurrentOf(ws).taps.begin(),
+                CurrentOf(ws).taps.begin() + CurrentOf(ws).achieved.numCoefs};
     }
 
     MemorySettingsStore store;

@@ -7,9 +7,11 @@
 
 #include "engine/design_engine.h"
 #include "engine/response.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/coef_format.h"
 #include "workspace/design_session.h"
+#include "workspace/editor_text.h"
 
 namespace ondela {
 namespace {
@@ -29,18 +31,20 @@ class AnalyseTextTest : public ::testing::Test {
     void SetUp() override {
         w = std::make_unique<WiredWorkspace>();
         ws().m_engine = &engine;
-        ws().m_current.request = Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 63};
+        CurrentOf(ws()).request = Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 63};
         ASSERT_TRUE(ws().CreateFromSpec().entered);
         ASSERT_TRUE(ws().Current().valid);
-        n = ws().m_current.achieved.numCoefs;
+        n = CurrentOf(ws()).achieved.numCoefs;
         ASSERT_GT(n, 3);
     }
 
     DesignSession& ws() { return w->ws; }
+    // The window's Analysis: the editor's text taken, then analysed.
+    AnalysisReport Analyse() { return ws().AnalyseText(ReadEditorText(ws(), ws().m_editor)); }
 
     // Puts the description in the given format into the editor and forgets what was logged.
     std::string Describe(int format) {
-        ws().m_current.format = static_cast<CoefFormat>(format);
+        CurrentOf(ws()).format = static_cast<CoefFormat>(format);
         EXPECT_EQ(ws().ShowInEditor(), 1);
         w->log.clear();
         return w->editor.text;
@@ -61,19 +65,19 @@ TEST_F(AnalyseTextTest, UnchangedTextInEachFormatIsMeasuredWithoutWarning) {
     for (int format : {FLT64, FLT32, INT32, INT16}) {
         SCOPED_TRACE(CoefFormatName(format));
         Describe(format);
-        const auto coefs = ws().m_current.taps;
+        const auto coefs = CurrentOf(ws()).taps;
 
-        const AnalysisReport report = ws().AnalyseText();
+        const AnalysisReport report = Analyse();
         EXPECT_EQ(report.result, n);
         for (const std::string& m : w->Messages()) {
             EXPECT_NE(m, kParamWarning);
             EXPECT_NE(m, kCoefWarning);
         }
-        EXPECT_EQ(ws().m_current.taps, coefs);
+        EXPECT_EQ(CurrentOf(ws()).taps, coefs);
         EXPECT_TRUE(ws().Current().GoesWithRequest());
-        EXPECT_EQ(ws().m_current.format, format);
-        EXPECT_EQ(ws().m_current.achieved.numCoefs, n);
-        EXPECT_EQ(ws().m_current.request.f1, 8000.0);
+        EXPECT_EQ(CurrentOf(ws()).format, format);
+        EXPECT_EQ(CurrentOf(ws()).achieved.numCoefs, n);
+        EXPECT_EQ(CurrentOf(ws()).request.f1, 8000.0);
         EXPECT_EQ(report.display.achieved, std::optional<bool>(true));
         EXPECT_TRUE(report.display.cursorPlaced);
     }
@@ -81,15 +85,15 @@ TEST_F(AnalyseTextTest, UnchangedTextInEachFormatIsMeasuredWithoutWarning) {
 
 TEST_F(AnalyseTextTest, EditedEdgeAsksForANewDesign) {
     Describe(FLT64);
-    const auto coefs = ws().m_current.taps;
+    const auto coefs = CurrentOf(ws()).taps;
     Replace(w->editor.text, "fc = 8000", "fc = 9000");
 
-    const AnalysisReport report = ws().AnalyseText();
+    const AnalysisReport report = Analyse();
     EXPECT_EQ(report.result, -2);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{kParamWarning});
-    EXPECT_EQ(ws().m_current.request.f1, 9000.0);
+    EXPECT_EQ(CurrentOf(ws()).request.f1, 9000.0);
     EXPECT_EQ(ws().Current().achieved.numCoefs, n);  // the design stands until it is made again
-    EXPECT_EQ(ws().m_current.taps, coefs);
+    EXPECT_EQ(CurrentOf(ws()).taps, coefs);
     // The fields show the edited request, ready for the Create the window then runs.
     EXPECT_TRUE(report.display.fields);
     EXPECT_FALSE(report.display.achieved.has_value());
@@ -97,14 +101,14 @@ TEST_F(AnalyseTextTest, EditedEdgeAsksForANewDesign) {
 
 TEST_F(AnalyseTextTest, EditedCoefficientIsMeasuredAsACoefficientAnalysis) {
     Describe(FLT64);
-    Replace(w->editor.text, CoefValueText(ws().m_current.taps[1], FLT64, false),
+    Replace(w->editor.text, CoefValueText(CurrentOf(ws()).taps[1], FLT64, false),
             CoefValueText(0.125, FLT64, false));
 
-    EXPECT_EQ(ws().AnalyseText().result, -3);
+    EXPECT_EQ(Analyse().result, -3);
     EXPECT_EQ(w->Messages(), (std::vector<std::string>{kCoefWarning, kSpecMissed}));
-    EXPECT_EQ(ws().m_current.taps[1], 0.125);
+    EXPECT_EQ(CurrentOf(ws()).taps[1], 0.125);
     EXPECT_FALSE(ws().Current().GoesWithRequest());
-    EXPECT_EQ(ws().m_current.format, FLT64);
+    EXPECT_EQ(CurrentOf(ws()).format, FLT64);
 
     // The caller then shows the description of what was measured.
     ws().ShowInEditor();
@@ -113,25 +117,25 @@ TEST_F(AnalyseTextTest, EditedCoefficientIsMeasuredAsACoefficientAnalysis) {
 
 TEST_F(AnalyseTextTest, EditedInt16ValueIsSeenThroughTheIntegerWritten) {
     Describe(INT16);
-    const int q = QuantiseInt16(ws().m_current.taps[2]);
-    Replace(w->editor.text, CoefValueText(ws().m_current.taps[2], INT16, false),
+    const int q = QuantiseInt16(CurrentOf(ws()).taps[2]);
+    Replace(w->editor.text, CoefValueText(CurrentOf(ws()).taps[2], INT16, false),
             FormatText("% 6d,", q + 1));
 
-    EXPECT_EQ(ws().AnalyseText().result, -3);
+    EXPECT_EQ(Analyse().result, -3);
     EXPECT_EQ(w->Messages()[0], kCoefWarning);
-    EXPECT_EQ(ws().m_current.taps[2], (q + 1) / 32767.0);
-    EXPECT_EQ(ws().m_current.format, INT16);
+    EXPECT_EQ(CurrentOf(ws()).taps[2], (q + 1) / 32767.0);
+    EXPECT_EQ(CurrentOf(ws()).format, INT16);
 }
 
 TEST_F(AnalyseTextTest, FewerThanThreeValuesCountAsNone) {
     std::string text = Describe(FLT64);
     text.resize(text.find('{') + 1);
     w->editor.text = text + " 0.5, 0.25 };\r\n";
-    const auto coefs = ws().m_current.taps;
+    const auto coefs = CurrentOf(ws()).taps;
 
-    EXPECT_EQ(ws().AnalyseText().result, -3);
+    EXPECT_EQ(Analyse().result, -3);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{kCoefWarning});
-    EXPECT_EQ(ws().m_current.taps, coefs);
+    EXPECT_EQ(CurrentOf(ws()).taps, coefs);
 }
 
 TEST_F(AnalyseTextTest, EditorProblemsAndForeignTextFailWithTheirMessage) {
@@ -164,13 +168,13 @@ TEST_F(AnalyseTextTest, EditorProblemsAndForeignTextFailWithTheirMessage) {
         w->editor.openFailure = c.openFailure;
         w->editor.failGetText = c.failGet;
         w->editor.text = c.text;
-        const FilterSpec spec = ws().m_current.request;
-        const auto coefs = ws().m_current.taps;
+        const FilterSpec spec = CurrentOf(ws()).request;
+        const auto coefs = CurrentOf(ws()).taps;
 
-        EXPECT_EQ(ws().AnalyseText().result, -1);
+        EXPECT_EQ(Analyse().result, -1);
         EXPECT_EQ(w->Messages(), std::vector<std::string>{c.message});
-        EXPECT_EQ(ws().m_current.request.f1, spec.f1);
-        EXPECT_EQ(ws().m_current.taps, coefs);
+        EXPECT_EQ(CurrentOf(ws()).request.f1, spec.f1);
+        EXPECT_EQ(CurrentOf(ws()).taps, coefs);
         // The flag is cleared only once a text was read.
         EXPECT_EQ(ws().Current().GoesWithRequest(), !c.textRead);
     }
@@ -180,7 +184,7 @@ TEST_F(AnalyseTextTest, ClosedEditorIsOpenedAndGivenTheDescription) {
     Describe(FLT64);
     w->editor.open = false;
     w->editor.text.clear();
-    EXPECT_EQ(ws().AnalyseText().result, n);
+    EXPECT_EQ(Analyse().result, n);
     EXPECT_TRUE(w->editor.open);
     EXPECT_TRUE(w->Messages().empty());
 }
@@ -189,7 +193,7 @@ TEST_F(AnalyseTextTest, LongestTextTakenIsRead) {
     std::string text = Describe(FLT64);
     text.resize(kEditorTextLimit, ' ');
     w->editor.text = text;
-    EXPECT_EQ(ws().AnalyseText().result, n);
+    EXPECT_EQ(Analyse().result, n);
     EXPECT_TRUE(w->Messages().empty());
     EXPECT_EQ(ws().m_text[kEditorTextLimit], '\0');
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/design_engine.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/design_session.h"
 
@@ -49,16 +50,16 @@ class DesignedDescriptionTest : public ::testing::Test {
 
     // Designs as the Create command does and marks the filter valid.
     void Design(const FilterSpec& spec) {
-        w->ws.m_current.request = spec;
+        CurrentOf(w->ws).request = spec;
         ASSERT_EQ(w->ws.RunDesign().result, 0);
         ASSERT_TRUE(w->Messages().empty()) << w->Messages()[0];
-        w->ws.m_current.valid = true;
+        CurrentOf(w->ws).valid = true;
         w->ws.m_view.keepLimits = 1;
     }
 
     // The description as the editor receives it, in the given format.
     std::string Described(int format) {
-        w->ws.m_current.format = static_cast<CoefFormat>(format);
+        CurrentOf(w->ws).format = static_cast<CoefFormat>(format);
         EXPECT_EQ(w->ws.ShowInEditor(), 1);
         return w->editor.text;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/design_engine.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/coef_format.h"
 #include "workspace/description_reader.h"
@@ -37,10 +38,10 @@ class WriterTest : public ::testing::Test {
         UseUtc();
         w = std::make_unique<WiredWorkspace>();
         ws().m_clock = [] { return k7May2026At0905; };
-        ws().m_current.request = Spec{.f1 = 1000, .ripple = 0.5};
-        ws().m_current.achieved = ws().m_current.request;
-        ws().m_current.valid = true;
-        ws().m_current.origin = FilterOrigin::Designed;
+        CurrentOf(ws()).request = Spec{.f1 = 1000, .ripple = 0.5};
+        CurrentOf(ws()).achieved = CurrentOf(ws()).request;
+        CurrentOf(ws()).valid = true;
+        CurrentOf(ws()).origin = FilterOrigin::Designed;
     }
 
     DesignSession& ws() { return w->ws; }
@@ -48,8 +49,8 @@ class WriterTest : public ::testing::Test {
     // Sets the coefficients, their count and their format.
     void Coefs(const std::vector<double>& coefs, int format) {
         std::copy(coefs.begin(), coefs.end(), ws().TapsCovering(static_cast<int>(coefs.size())));
-        ws().m_current.achieved.numCoefs = static_cast<int>(coefs.size());
-        ws().m_current.format = static_cast<CoefFormat>(format);
+        CurrentOf(ws()).achieved.numCoefs = static_cast<int>(coefs.size());
+        CurrentOf(ws()).format = static_cast<CoefFormat>(format);
     }
 
     // The text from "#define" on.
@@ -68,7 +69,7 @@ TEST_F(WriterTest, WholeDescriptionOfAShortFilter) {
     Coefs(kNineTaps, INT16);
     // The description is written in the filter's format.
     ASSERT_EQ(ws().BuildDescription(), 1);
-    EXPECT_EQ(ws().m_current.format, INT16);
+    EXPECT_EQ(CurrentOf(ws()).format, INT16);
     EXPECT_EQ(ws().Text(),
               "Ondela Filter Designed  :   7 may  2026 at  9: 5\r\n"
               "------------------------------------------------\r\n"
@@ -95,12 +96,12 @@ TEST_F(WriterTest, WholeDescriptionOfAShortFilter) {
 TEST_F(WriterTest, RowsForNoneAndOneCoefficient) {
     // No coefficient count: the array is opened and never closed.
     Coefs(kNineTaps, FLT32);
-    ws().m_current.achieved.numCoefs = 0;
+    CurrentOf(ws()).achieved.numCoefs = 0;
     ASSERT_EQ(ws().BuildDescription(), 1);
     EXPECT_EQ(CoefficientBlock(), "#define NBCOEFS 0\r\n\r\nstatic float m_firCoefs[NBCOEFS] = {");
 
     Coefs({0.1}, FLT64);
-    ws().m_current.taps[1] = 0.2;  // indexes 1 to 3 tell whether there is a filter at all
+    CurrentOf(ws()).taps[1] = 0.2;  // indexes 1 to 3 tell whether there is a filter at all
     ASSERT_EQ(ws().BuildDescription(), 1);
     EXPECT_EQ(CoefficientBlock(),
               "#define NBCOEFS 1\r\n\r\nstatic double m_firCoefs[NBCOEFS] = {\r\n"
@@ -241,8 +242,8 @@ TEST_F(WriterTest, HeaderForEachKindOfFilter) {
     Coefs(kNineTaps, INT16);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws().m_current.request = c.spec;
-        ws().m_current.origin = c.fromSpec ? FilterOrigin::Designed : FilterOrigin::None;
+        CurrentOf(ws()).request = c.spec;
+        CurrentOf(ws()).origin = c.fromSpec ? FilterOrigin::Designed : FilterOrigin::None;
         ASSERT_EQ(ws().BuildDescription(), 1);
         const std::string text(ws().Text());
         const auto from = text.find("----------\r\nType") + 12;
@@ -253,7 +254,7 @@ TEST_F(WriterTest, HeaderForEachKindOfFilter) {
 
 TEST_F(WriterTest, ReversedBandEdgesAreWrittenAscendingWithoutTouchingTheRequest) {
     Coefs(kNineTaps, INT16);
-    ws().m_current.request = Spec{.type = BandStop, .f1 = 3000, .f2 = 1000, .ripple = 0.5};
+    CurrentOf(ws()).request = Spec{.type = BandStop, .f1 = 3000, .f2 = 1000, .ripple = 0.5};
     ASSERT_EQ(ws().BuildDescription(), 1);
     EXPECT_NE(ws().Text().find("Type = BandStop, fc1 = 1000, fc2 = 3000 @ fs = 48000\r\n"),
               std::string::npos);
@@ -267,7 +268,7 @@ TEST_F(WriterTest, NoHeaderWithoutTypeOrSamplingFrequency) {
     for (const Spec& s : {Spec{.type = static_cast<FilterType>(0), .f1 = 1000, .ripple = 0.5},
                           Spec{.f1 = 1000, .ripple = 0.5, .fs = 0.00005}}) {
         w->log.clear();
-        ws().m_current.request = s;
+        CurrentOf(ws()).request = s;
         EXPECT_EQ(ws().BuildDescription(), 0);
         EXPECT_EQ(w->Messages(), std::vector<std::string>{"No valid Filter designed"});
     }
@@ -275,9 +276,9 @@ TEST_F(WriterTest, NoHeaderWithoutTypeOrSamplingFrequency) {
 
 TEST_F(WriterTest, UnknownFormatIsWrittenAsDoubles) {
     Coefs(kNineTaps, -1);
-    ws().m_current.format = static_cast<CoefFormat>(9);
+    CurrentOf(ws()).format = static_cast<CoefFormat>(9);
     ASSERT_EQ(ws().BuildDescription(), 1);
-    EXPECT_EQ(ws().m_current.format, FLT64);
+    EXPECT_EQ(CurrentOf(ws()).format, FLT64);
     EXPECT_NE(CoefficientBlock().find("static double"), std::string::npos);
 }
 
@@ -335,26 +336,26 @@ TEST_F(WriterTest, TitleForEachKindOfFilterAndOrigin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws().m_current.request = c.spec;
-        ws().m_current.achieved = c.work;
-        ws().m_current.origin = c.fromSpec ? FilterOrigin::Designed : FilterOrigin::None;
-        ws().m_current.format = FLT32;
+        CurrentOf(ws()).request = c.spec;
+        CurrentOf(ws()).achieved = c.work;
+        CurrentOf(ws()).origin = c.fromSpec ? FilterOrigin::Designed : FilterOrigin::None;
+        CurrentOf(ws()).format = FLT32;
         std::string title;
         EXPECT_EQ(ws().FilterTitle(title), 1);
         EXPECT_EQ(title, c.title);
         // The title never changes what the coefficients achieved.
-        EXPECT_EQ(ws().m_current.achieved.attenuation, c.work.attenuation);
-        EXPECT_EQ(ws().m_current.achieved.fs, c.work.fs);
+        EXPECT_EQ(CurrentOf(ws()).achieved.attenuation, c.work.attenuation);
+        EXPECT_EQ(CurrentOf(ws()).achieved.fs, c.work.fs);
     }
 }
 
 TEST_F(WriterTest, NoTitleWithoutAValidFilterOrSpecification) {
     std::string title = "old";
-    ws().m_current.valid = false;
+    CurrentOf(ws()).valid = false;
     EXPECT_EQ(ws().FilterTitle(title), 0);
     EXPECT_EQ(title, "");
-    ws().m_current.valid = true;
-    ws().m_current.request.fs = -1.0;
+    CurrentOf(ws()).valid = true;
+    CurrentOf(ws()).request.fs = -1.0;
     EXPECT_EQ(ws().FilterTitle(title), 0);
 }
 
@@ -399,8 +400,8 @@ TEST_F(WriterTest, EditorStaysEmptyWhenThereIsNothingToShow) {
         SCOPED_TRACE(c.what);
         SetUp();
         if (c.coefs) Coefs(kNineTaps, INT16);
-        ws().m_current.valid = c.filterValid;
-        ws().m_current.request.fs = c.fs;
+        CurrentOf(ws()).valid = c.filterValid;
+        CurrentOf(ws()).request.fs = c.fs;
         w->editor.text = "stale";
         EXPECT_EQ(ws().ShowInEditor(), 0);
         EXPECT_EQ(w->Messages(), c.messages);
@@ -411,8 +412,8 @@ TEST_F(WriterTest, EditorStaysEmptyWhenThereIsNothingToShow) {
 
 TEST_F(WriterTest, EditorIsRefusedATitleThatCannotBeMade) {
     Coefs(kNineTaps, INT16);
-    ws().m_current.request.f1 = 0.0;  // a low pass at 0 Hz: the header writes a coefficient
-                                      // analysis, but the entered specification gives no title
+    CurrentOf(ws()).request.f1 = 0.0;  // a low pass at 0 Hz: the header writes a coefficient
+                                       // analysis, but the entered specification gives no title
     EXPECT_EQ(ws().ShowInEditor(), 0);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{"Sorry... This filter is not valid!"});
 }

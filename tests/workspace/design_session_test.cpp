@@ -10,6 +10,7 @@
 #include "engine/design_engine.h"
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/workspace_fakes.h"
 
 namespace ondela {
@@ -99,7 +100,7 @@ class RunDesignTest : public ::testing::Test {
         designCalls = 0;
         analysedCount = -1;
         analysedFormat = -1;
-        ws().m_current.request = Spec{.f1 = 1000, .ripple = 0.5};
+        CurrentOf(ws()).request = Spec{.f1 = 1000, .ripple = 0.5};
         ws().m_designFilter = [this](const FilterSpec& request) {
             ++designCalls;
             DesignResult outcome;
@@ -120,7 +121,7 @@ class RunDesignTest : public ::testing::Test {
 
     DesignSession& ws() { return w->ws; }
     bool CoefsAllZero() {
-        return std::all_of(ws().m_current.taps.begin(), ws().m_current.taps.end(),
+        return std::all_of(CurrentOf(ws()).taps.begin(), CurrentOf(ws()).taps.end(),
                            [](double c) { return c == 0.0; });
     }
 
@@ -159,8 +160,8 @@ TEST_F(RunDesignTest, StatusBitsDecideMessageResultAndState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         SetUp();
-        ws().m_current.valid = true;
-        ws().m_current.origin = FilterOrigin::None;
+        CurrentOf(ws()).valid = true;
+        CurrentOf(ws()).origin = FilterOrigin::None;
         designStatus = c.status;
 
         const CreateOutcome outcome = ws().RunDesign();
@@ -174,10 +175,10 @@ TEST_F(RunDesignTest, StatusBitsDecideMessageResultAndState) {
         EXPECT_EQ(w->dialogs.captions, std::vector<std::string>(c.messages.size(), "Ondela"));
         EXPECT_TRUE(w->dialogs.okOnly);
         if (c.designKept) {
-            EXPECT_EQ(ws().m_current.taps[4], 0.5);
-            EXPECT_EQ(ws().m_current.referenceTaps, ws().m_current.taps);
+            EXPECT_EQ(CurrentOf(ws()).taps[4], 0.5);
+            EXPECT_EQ(CurrentOf(ws()).referenceTaps, CurrentOf(ws()).taps);
             EXPECT_EQ(analysedCount, 5);
-            EXPECT_EQ(ws().m_current.achieved.attenuation, 61.0);
+            EXPECT_EQ(CurrentOf(ws()).achieved.attenuation, 61.0);
             EXPECT_TRUE(ws().Current().GoesWithRequest());
             EXPECT_EQ(outcome.display.achieved, std::optional<bool>(true));
         } else {
@@ -210,9 +211,9 @@ TEST_F(RunDesignTest, BusyPopupClosesBeforeAnyMessage) {
 }
 
 TEST_F(RunDesignTest, InvalidSpecificationDesignsNothing) {
-    ws().m_current.request.fs = 0.0;
-    ws().m_current.taps = {0.0, 0.0, 0.0, 0.25};
-    ws().m_current.valid = true;
+    CurrentOf(ws()).request.fs = 0.0;
+    CurrentOf(ws()).taps = {0.0, 0.0, 0.0, 0.25};
+    CurrentOf(ws()).valid = true;
     ws().OpenBusyWindow();
 
     const CreateOutcome outcome = ws().RunDesign();
@@ -220,7 +221,7 @@ TEST_F(RunDesignTest, InvalidSpecificationDesignsNothing) {
     EXPECT_FALSE(outcome.entered);
     EXPECT_EQ(outcome.engineStatus, std::nullopt);
     EXPECT_EQ(designCalls, 0);
-    EXPECT_EQ(ws().m_current.taps[3], 0.25);
+    EXPECT_EQ(CurrentOf(ws()).taps[3], 0.25);
     EXPECT_TRUE(ws().Current().valid);
     EXPECT_EQ(w->log, (testing::EventLog{"OpenBusyPopup", "CloseBusyPopup",
                                          "Message Erroneous Filter Specifications"}));
@@ -228,11 +229,11 @@ TEST_F(RunDesignTest, InvalidSpecificationDesignsNothing) {
 }
 
 TEST_F(RunDesignTest, CorrectedSpecificationIsShownBeforeTheDesign) {
-    ws().m_current.request.attenuation = -60.0;
-    ws().m_current.format = INT16;
+    CurrentOf(ws()).request.attenuation = -60.0;
+    CurrentOf(ws()).format = INT16;
     const CreateOutcome outcome = ws().RunDesign();
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(ws().m_current.request.attenuation, 60.0);
+    EXPECT_EQ(CurrentOf(ws()).request.attenuation, 60.0);
     EXPECT_EQ(outcome.display, (DisplayChanges{.fields = true, .achieved = true}));
     EXPECT_EQ(ws().FieldsShown().attenuation, 60.0);
     EXPECT_EQ(analysedFormat, INT16);
@@ -257,9 +258,6 @@ TEST_F(RunDesignTest, CreateAnswersItsOutcome) {
         MessageIcon::None};
     const ShownMessage missed{"Warning: Original specifications not met", "Ondela",
                               MessageIcon::None};
-    // An open editor is refreshed after every design, and says when there is no filter.
-    const ShownMessage noFilter{"No filter designed yet, opening empty Editor window", "Ondela",
-                                MessageIcon::None};
     struct Case {
         const char* what;
         double fs;
@@ -273,14 +271,7 @@ TEST_F(RunDesignTest, CreateAnswersItsOutcome) {
     const Case cases[] = {
         {"designed", 48000.0, 0, 61.0, true, 0, 0, {}},
         {"no rate", 0.0, 0, 61.0, false, -1, std::nullopt, {invalid}},
-        {"impossible",
-         48000.0,
-         NOT_POSSIBLE,
-         61.0,
-         true,
-         NOT_POSSIBLE,
-         NOT_POSSIBLE,
-         {impossible, noFilter}},
+        {"impossible", 48000.0, NOT_POSSIBLE, 61.0, true, NOT_POSSIBLE, NOT_POSSIBLE, {impossible}},
         {"not optimized and missed",
          48000.0,
          NOT_OPTIMIZED,
@@ -294,8 +285,8 @@ TEST_F(RunDesignTest, CreateAnswersItsOutcome) {
         SCOPED_TRACE(c.what);
         SetUp();
         w->editor.open = true;
-        ws().m_current.request.fs = c.fs;
-        ws().m_current.request.attenuation = 60.0;
+        CurrentOf(ws()).request.fs = c.fs;
+        CurrentOf(ws()).request.attenuation = 60.0;
         designStatus = c.engineWord;
         ws().m_analyseResponse = [&c](FilterSpec& spec, const double*, int, int) {
             spec.attenuation = c.achievedAttenuation;
@@ -309,6 +300,10 @@ TEST_F(RunDesignTest, CreateAnswersItsOutcome) {
         EXPECT_EQ(outcome.engineStatus, c.engineStatus);
         EXPECT_EQ(outcome.messages, c.messages);
         EXPECT_EQ(ws().Current().valid, outcome.Designed());
+        // Every design, made or not, changes what an open editor is to show; the command itself
+        // leaves the editor to the window.
+        EXPECT_EQ(outcome.display.description, c.entered);
+        EXPECT_TRUE(w->editor.text.empty());
     }
 }
 
@@ -318,8 +313,8 @@ TEST(RunDesignWithEngine, BandWithoutUpperEdgeIsRefusedNotMarkedDesigned) {
     DesignEngine engine;
     auto w = std::make_unique<WiredWorkspace>();
     w->ws.m_engine = &engine;
-    w->ws.m_current.valid = true;
-    w->ws.m_current.request = Spec{.type = BandPass, .f1 = 3000, .ripple = 0.5};
+    CurrentOf(w->ws).valid = true;
+    CurrentOf(w->ws).request = Spec{.type = BandPass, .f1 = 3000, .ripple = 0.5};
     EXPECT_EQ(w->ws.RunDesign().result, EDGES_INVALID);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{"Erroneous Filter Specifications"});
     EXPECT_FALSE(w->ws.Current().valid);
@@ -339,11 +334,11 @@ TEST(RunDesignWithEngine, HalfBandMemoryIsTheWorkspaces) {
 
     auto session = std::make_unique<WiredWorkspace>();
     session->ws.m_engine = &engine;
-    session->ws.m_current.request = large;
+    CurrentOf(session->ws).request = large;
     EXPECT_EQ(session->ws.RunDesign().result, 0);
     const double carried = session->ws.m_halfBandCorrection.lastMissDb;
     EXPECT_LE(carried, 30.0);
-    session->ws.m_current.request = small;
+    CurrentOf(session->ws).request = small;
     EXPECT_EQ(session->ws.RunDesign().result, 0);
     const std::vector<std::string> messages = session->Messages();
     EXPECT_NE(std::find(messages.begin(), messages.end(), notOptimised), messages.end());
@@ -352,7 +347,7 @@ TEST(RunDesignWithEngine, HalfBandMemoryIsTheWorkspaces) {
 
     auto other = std::make_unique<WiredWorkspace>();
     other->ws.m_engine = &engine;
-    other->ws.m_current.request = small;
+    CurrentOf(other->ws).request = small;
     EXPECT_EQ(other->ws.RunDesign().result, 0);
     EXPECT_GE(engine.LastTrace().passes, 2);  // its first miss was corrected
     EXPECT_LE(other->ws.m_halfBandCorrection.lastMissDb, 30.0);
@@ -381,15 +376,15 @@ TEST(AnalyseCoefs, WarnsOnlyBeyondOneDecibelAndTenPercentOfRipple) {
                      std::to_string(c.achievedRipple));
         auto w = std::make_unique<WiredWorkspace>();
         DesignSession& ws = w->ws;
-        ws.m_current.request = Spec{.type = c.type, .f1 = 1000, .ripple = 0.5};
-        ws.m_current.origin = c.fromSpec ? FilterOrigin::Designed : FilterOrigin::None;
+        CurrentOf(ws).request = Spec{.type = c.type, .f1 = 1000, .ripple = 0.5};
+        CurrentOf(ws).origin = c.fromSpec ? FilterOrigin::Designed : FilterOrigin::None;
         ws.m_analyseResponse = [&c](FilterSpec& spec, const double*, int, int) {
             spec.attenuation = c.achievedAtt;
             spec.ripple = c.achievedRipple;
             return 1024;
         };
-        FilterSpec s = ws.m_current.request;
-        EXPECT_EQ(ws.AnalyseCoefs(s, ws.m_current.taps.data(), 7, FLT64), 0);
+        FilterSpec s = CurrentOf(ws).request;
+        EXPECT_EQ(ws.AnalyseCoefs(s, CurrentOf(ws).taps.data(), 7, FLT64), 0);
         EXPECT_EQ(w->Messages(), c.warns ? std::vector<std::string>{"Warning: Original "
                                                                     "specifications not met"}
                                          : std::vector<std::string>{});
@@ -422,7 +417,7 @@ class SetFormatTest : public ::testing::Test {
 
 TEST_F(SetFormatTest, WithoutAFilterOnlyStoresTheFormat) {
     EXPECT_FALSE(w->ws.SetFormat(INT32).remeasured);
-    EXPECT_EQ(w->ws.m_current.format, INT32);
+    EXPECT_EQ(CurrentOf(w->ws).format, INT32);
     EXPECT_EQ(store.Values().at("COEF_FORMAT"), MemorySettingsStore::Value(uint32_t{2}));
     EXPECT_TRUE(analysed.empty());
     EXPECT_TRUE(w->log.empty());
@@ -430,19 +425,19 @@ TEST_F(SetFormatTest, WithoutAFilterOnlyStoresTheFormat) {
 
 TEST_F(SetFormatTest, ValidFilterIsMeasuredAgainInTheNewFormat) {
     DesignSession& ws = w->ws;
-    ws.m_current.valid = true;
-    ws.m_current.request = Spec{.f1 = 1000, .ripple = 0.5};
-    ws.m_current.achieved = ws.m_current.request;
-    ws.m_current.achieved.numCoefs = 101;
-    ws.m_current.taps.assign(101, 0.0);
-    ws.m_current.taps[50] = 0.5;
-    const auto coefs = ws.m_current.taps;
+    CurrentOf(ws).valid = true;
+    CurrentOf(ws).request = Spec{.f1 = 1000, .ripple = 0.5};
+    CurrentOf(ws).achieved = CurrentOf(ws).request;
+    CurrentOf(ws).achieved.numCoefs = 101;
+    CurrentOf(ws).taps.assign(101, 0.0);
+    CurrentOf(ws).taps[50] = 0.5;
+    const auto coefs = CurrentOf(ws).taps;
 
     const FormatOutcome outcome = ws.SetFormat(INT16);
     EXPECT_TRUE(outcome.remeasured);
     EXPECT_EQ(analysed, (std::vector<std::pair<int, int>>{{101, INT16}}));
-    EXPECT_EQ(ws.m_current.achieved.attenuation, 53.0);
-    EXPECT_EQ(ws.m_current.taps, coefs);
+    EXPECT_EQ(CurrentOf(ws).achieved.attenuation, 53.0);
+    EXPECT_EQ(CurrentOf(ws).taps, coefs);
     EXPECT_TRUE(w->log.empty());
     EXPECT_EQ(outcome.display, (DisplayChanges{.achieved = true}));
     EXPECT_EQ(store.Values().at("COEF_FORMAT"), MemorySettingsStore::Value(uint32_t{3}));
@@ -450,25 +445,25 @@ TEST_F(SetFormatTest, ValidFilterIsMeasuredAgainInTheNewFormat) {
 
 TEST_F(SetFormatTest, CountFallsBackToTheWorkingMaximum) {
     DesignSession& ws = w->ws;
-    ws.m_current.valid = true;
-    ws.m_current.request.maxCoefs = 127;
-    ws.m_current.achieved.maxCoefs = 63;  // measured before its count was known
+    CurrentOf(ws).valid = true;
+    CurrentOf(ws).request.maxCoefs = 127;
+    CurrentOf(ws).achieved.maxCoefs = 63;  // measured before its count was known
     EXPECT_TRUE(ws.SetFormat(FLT32).remeasured);
     EXPECT_EQ(analysed, (std::vector<std::pair<int, int>>{{63, FLT32}}));
 }
 
 TEST_F(SetFormatTest, NoCountOfTheMeasuredFilterIsReported) {
     DesignSession& ws = w->ws;
-    ws.m_current.valid = true;
+    CurrentOf(ws).valid = true;
     // An entered count, but none for the coefficients themselves.
-    ws.m_current.request.maxCoefs = 127;
+    CurrentOf(ws).request.maxCoefs = 127;
     const FormatOutcome outcome = ws.SetFormat(FLT32);
     EXPECT_FALSE(outcome.remeasured);
     EXPECT_EQ(
         outcome.messages,
         (std::vector<ShownMessage>{{"Number of Coefs not set!", "Ondela", MessageIcon::None}}));
     EXPECT_EQ(w->Messages(), std::vector<std::string>{"Number of Coefs not set!"});
-    EXPECT_EQ(ws.m_current.format, FLT32);
+    EXPECT_EQ(CurrentOf(ws).format, FLT32);
     EXPECT_TRUE(analysed.empty());
 }
 
@@ -477,24 +472,24 @@ TEST(SetFormatWithEngine, SwitchingNeverTouchesTheCoefficients) {
     auto w = std::make_unique<WiredWorkspace>();
     DesignSession& ws = w->ws;
     ws.m_engine = &engine;
-    ws.m_current.request = Spec{.f1 = 6000, .attenuation = 70, .ripple = 0.2};
+    CurrentOf(ws).request = Spec{.f1 = 6000, .attenuation = 70, .ripple = 0.2};
     ASSERT_EQ(ws.RunDesign().result, 0);
-    ws.m_current.valid = true;
-    const FilterSpec flt64 = ws.m_current.achieved;
-    const auto coefs = ws.m_current.taps;
+    CurrentOf(ws).valid = true;
+    const FilterSpec flt64 = CurrentOf(ws).achieved;
+    const auto coefs = CurrentOf(ws).taps;
     ASSERT_GT(flt64.numCoefs, 3);
 
     for (const int fmt : {INT16, FLT32, INT32, FLT64}) {
         SCOPED_TRACE(fmt);
         EXPECT_TRUE(ws.SetFormat(static_cast<CoefFormat>(fmt)).remeasured);
-        EXPECT_EQ(ws.m_current.taps, coefs);
+        EXPECT_EQ(CurrentOf(ws).taps, coefs);
     }
     // Back in FLT64 the measurement is the same as right after the design, to the bit.
-    EXPECT_EQ(ws.m_current.achieved.attenuation, flt64.attenuation);
-    EXPECT_EQ(ws.m_current.achieved.ripple, flt64.ripple);
-    EXPECT_EQ(ws.m_current.achieved.f1, flt64.f1);
-    EXPECT_EQ(ws.m_current.achieved.bandwidth, flt64.bandwidth);
-    EXPECT_EQ(ws.m_current.achieved.numCoefs, flt64.numCoefs);
+    EXPECT_EQ(CurrentOf(ws).achieved.attenuation, flt64.attenuation);
+    EXPECT_EQ(CurrentOf(ws).achieved.ripple, flt64.ripple);
+    EXPECT_EQ(CurrentOf(ws).achieved.f1, flt64.f1);
+    EXPECT_EQ(CurrentOf(ws).achieved.bandwidth, flt64.bandwidth);
+    EXPECT_EQ(CurrentOf(ws).achieved.numCoefs, flt64.numCoefs);
 }
 
 TEST(SetFormatWithEngine, SixteenBitsLoseAttenuationOfADeepFilter) {
@@ -502,14 +497,14 @@ TEST(SetFormatWithEngine, SixteenBitsLoseAttenuationOfADeepFilter) {
     auto w = std::make_unique<WiredWorkspace>();
     DesignSession& ws = w->ws;
     ws.m_engine = &engine;
-    ws.m_current.request = Spec{.f1 = 6000, .attenuation = 110, .ripple = 0.1, .maxCoefs = 255};
+    CurrentOf(ws).request = Spec{.f1 = 6000, .attenuation = 110, .ripple = 0.1, .maxCoefs = 255};
     ASSERT_EQ(ws.RunDesign().result, 0);
-    ws.m_current.valid = true;
-    const double deep = ws.m_current.achieved.attenuation;
+    CurrentOf(ws).valid = true;
+    const double deep = CurrentOf(ws).achieved.attenuation;
     w->log.clear();
     ws.SetFormat(INT16);
     // 16-bit coefficients cannot reach 110 dB: the measured attenuation drops and is reported.
-    EXPECT_LT(ws.m_current.achieved.attenuation, deep - 10.0);
+    EXPECT_LT(CurrentOf(ws).achieved.attenuation, deep - 10.0);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{"Warning: Original specifications not met"});
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/design_engine.h"
 #include "tests/support/named_spec.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/recording_dialogs.h"
 #include "workspace/design_session.h"
 
@@ -26,7 +27,7 @@ class ExportGuardTest : public ::testing::Test {
         ws.m_dialogs = &dialogs;
     }
     void Design() {
-        ws.m_current.request = testing::Spec{};
+        CurrentOf(ws).request = testing::Spec{};
         ASSERT_TRUE(ws.CreateFromSpec().entered);
         ASSERT_TRUE(ws.Current().valid);
         ASSERT_EQ(ws.Current().Count(), 127);
@@ -64,18 +65,18 @@ TEST_F(ExportGuardTest, EachRefusalSaysWhy) {
          ExportRefusal::kUnreadableFields, ""},
         {"no coefficients", true,
          [](DesignSession& w, ExportSource&, ExportRequest&, ExportFormat&) {
-             w.m_current.achieved.numCoefs = 0;
+             CurrentOf(w).achieved.numCoefs = 0;
          },
          ExportRefusal::kNoCoefficients, "There are no coefficients to quantise."},
         {"loaded coefficients without a rate", true,
          [](DesignSession& w, ExportSource& source, ExportRequest&, ExportFormat&) {
-             w.m_current.origin = FilterOrigin::LoadedCoefs;
+             CurrentOf(w).origin = FilterOrigin::LoadedCoefs;
              source.rate = 0.0;
          },
          ExportRefusal::kNoSamplingRate, ""},
         {"a tap that is no number", true,
          [](DesignSession& w, ExportSource&, ExportRequest&, ExportFormat&) {
-             w.m_current.taps[3] = std::nan("");
+             CurrentOf(w).taps[3] = std::nan("");
          },
          ExportRefusal::kCoefficients, "Coefficient 3 is not a number (NaN or infinite)."},
         {"identifier", true,
@@ -98,7 +99,7 @@ TEST_F(ExportGuardTest, EachRefusalSaysWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ws.m_current = CurrentFilter{};
+        CurrentOf(ws) = CurrentFilter{};
         if (c.designed) Design();
         ExportSource source{48000.0, {}};
         ExportRequest choices = Word(16);
@@ -114,7 +115,7 @@ TEST_F(ExportGuardTest, EachRefusalSaysWhy) {
     }
     // The same loaded coefficients with the rate they came with are exported.
     Design();
-    ws.m_current.origin = FilterOrigin::LoadedCoefs;
+    CurrentOf(ws).origin = FilterOrigin::LoadedCoefs;
     const ExportVerdict verdict =
         JudgeExport(ws, ExportSource{48000.0, {}}, ExportFormat::Csv, Word(16), "Ondela", "1.21");
     EXPECT_FALSE(verdict.Refused());

@@ -18,6 +18,7 @@
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
 #include "settings/setting_keys.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/design_session.h"
 
@@ -58,14 +59,14 @@ class FilterFilesTest : public ::testing::Test {
     DesignSession& ws() { return w->ws; }
 
     void Design(const FilterSpec& spec) {
-        ws().m_current.request = spec;
+        CurrentOf(ws()).request = spec;
         ASSERT_TRUE(ws().CreateFromSpec().entered);
         ASSERT_TRUE(ws().Current().valid);
         w->log.clear();
     }
 
     void Save(const fs::path& path, int format) {
-        ws().m_current.format = static_cast<CoefFormat>(format);
+        CurrentOf(ws()).format = static_cast<CoefFormat>(format);
         w->dialogs.fileToSave = path.string();
         ws().SaveFilter();
     }
@@ -107,8 +108,8 @@ class FilterFilesTest : public ::testing::Test {
 
 TEST_F(FilterFilesTest, Flt64FileIsDesignedAgainAndMatchesItsCoefficients) {
     Design(Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 63});
-    const auto designed = ws().m_current.taps;
-    const int n = ws().m_current.achieved.numCoefs;
+    const auto designed = CurrentOf(ws()).taps;
+    const int n = CurrentOf(ws()).achieved.numCoefs;
     const fs::path file = dir / "lowpass.txt";
     Save(file, FLT64);
     ASSERT_TRUE(w->Messages().empty());
@@ -120,16 +121,16 @@ TEST_F(FilterFilesTest, Flt64FileIsDesignedAgainAndMatchesItsCoefficients) {
 
     // A fresh run of the program loads it, starting in the file's folder.
     w = NewWorkspace();
-    ws().m_current.format = INT16;
+    CurrentOf(ws()).format = INT16;
     const LoadOutcome load = Load(file);
     EXPECT_EQ(w->dialogs.openAsked->dir, dir.string());
     EXPECT_EQ(w->dialogs.openAsked->name, "*.txt");
     EXPECT_TRUE(w->Messages().empty()) << w->Messages()[0];
-    EXPECT_EQ(ws().m_current.taps, designed);
-    EXPECT_EQ(ws().m_current.referenceTaps, designed);
-    EXPECT_EQ(ws().m_current.format, FLT64);
-    EXPECT_EQ(ws().m_current.request.numCoefs, n);
-    EXPECT_EQ(ws().m_current.request.f1, 8000.0);
+    EXPECT_EQ(CurrentOf(ws()).taps, designed);
+    EXPECT_EQ(CurrentOf(ws()).referenceTaps, designed);
+    EXPECT_EQ(CurrentOf(ws()).format, FLT64);
+    EXPECT_EQ(CurrentOf(ws()).request.numCoefs, n);
+    EXPECT_EQ(CurrentOf(ws()).request.f1, 8000.0);
     EXPECT_TRUE(ws().Current().valid);
     EXPECT_TRUE(ws().Current().GoesWithRequest());
     EXPECT_EQ(ws().m_view.keepLimits, 1);
@@ -178,7 +179,7 @@ TEST_F(FilterFilesTest, SavedFilesOfEveryTypeAndFormatReloadWithoutWarning) {
             SCOPED_TRACE(std::string(FilterTypeName(entry.type)) + " " + std::to_string(format));
             w = NewWorkspace();
             Design(entry);
-            const auto designed = ws().m_current.taps;
+            const auto designed = CurrentOf(ws()).taps;
             const fs::path file = dir / "reload.txt";
             Save(file, format);
             ASSERT_TRUE(w->Messages().empty()) << w->Messages()[0];
@@ -187,8 +188,8 @@ TEST_F(FilterFilesTest, SavedFilesOfEveryTypeAndFormatReloadWithoutWarning) {
             w = NewWorkspace();
             Load(file);
             EXPECT_FALSE(Warned(kCoefsInvalid));
-            EXPECT_EQ(ws().m_current.taps, designed);
-            EXPECT_EQ(ws().m_current.format, format);
+            EXPECT_EQ(CurrentOf(ws()).taps, designed);
+            EXPECT_EQ(CurrentOf(ws()).format, format);
             EXPECT_TRUE(ws().Current().GoesWithRequest());
         }
     }
@@ -211,26 +212,26 @@ TEST_F(FilterFilesTest, EditedCoefficientIsReplacedByTheNewDesign) {
         SCOPED_TRACE(std::to_string(c.format) + " moved by " + std::to_string(c.shift));
         w = NewWorkspace();
         Design(Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 63});
-        const auto designed = ws().m_current.taps;
+        const auto designed = CurrentOf(ws()).taps;
         // The largest coefficient of this low pass is its centre, about 0.33: 1e-6 of it is
         // about 3.3e-7, and one INT16 step is 3.1e-5.
         ASSERT_NEAR(designed[31], 0.33, 0.01);
-        ws().m_current.taps[5] += c.shift;
+        CurrentOf(ws()).taps[5] += c.shift;
         const fs::path file = dir / "edited.txt";
         Save(file, c.format);
 
         w = NewWorkspace();
         const LoadOutcome load = Load(file);
         EXPECT_EQ(Warned(kCoefsInvalid), c.warned);
-        EXPECT_EQ(ws().m_current.taps, designed);  // the design stays
-        EXPECT_EQ(ws().m_current.format, c.format);
+        EXPECT_EQ(CurrentOf(ws()).taps, designed);  // the design stays
+        EXPECT_EQ(CurrentOf(ws()).format, c.format);
         // The window shows the file's format, which becomes the stored one.
         EXPECT_EQ(load.display.achieved, std::optional<bool>(true));
         EXPECT_EQ(prefs.GetUnsigned(setting::kCoefFormat, 99), static_cast<uint32_t>(c.format));
     }
     // The edited value is kept as what was loaded.
-    EXPECT_EQ(ws().m_current.referenceTaps[5],
-              (QuantiseInt16(ws().m_current.taps[5] + 3.0 / 32767)) / 32767.0);
+    EXPECT_EQ(CurrentOf(ws()).referenceTaps[5],
+              (QuantiseInt16(CurrentOf(ws()).taps[5] + 3.0 / 32767)) / 32767.0);
 }
 
 // Files written by an earlier build, whose designs differ from today's in their last digits,
@@ -244,7 +245,7 @@ TEST_F(FilterFilesTest, FilesOfAnEarlierBuildReloadWithoutWarning) {
         EXPECT_TRUE(w->Messages().empty()) << w->Messages()[0];
         EXPECT_TRUE(ws().Current().GoesWithRequest());
         EXPECT_TRUE(ws().Current().valid);
-        EXPECT_EQ(ws().m_current.request.numCoefs, 63);
+        EXPECT_EQ(CurrentOf(ws()).request.numCoefs, 63);
     }
 }
 
@@ -256,17 +257,17 @@ TEST_F(FilterFilesTest, BandStopReloadsWithItsSecondEdgeInTheFilesFormat) {
                 .ripple = 0.3,
                 .maxCoefs = 81,
                 .fs = 44100});
-    const auto designed = ws().m_current.taps;
+    const auto designed = CurrentOf(ws()).taps;
     const fs::path file = dir / "bandstop.txt";
     Save(file, FLT64);
 
     w = NewWorkspace();
-    ws().m_current.format = INT32;
+    CurrentOf(ws()).format = INT32;
     Load(file);
     EXPECT_TRUE(w->Messages().empty()) << w->Messages()[0];
-    EXPECT_EQ(ws().m_current.taps, designed);
-    EXPECT_EQ(ws().m_current.format, FLT64);
-    EXPECT_EQ(ws().m_current.request.f2, 8000.0);
+    EXPECT_EQ(CurrentOf(ws()).taps, designed);
+    EXPECT_EQ(CurrentOf(ws()).format, FLT64);
+    EXPECT_EQ(CurrentOf(ws()).request.f2, 8000.0);
     EXPECT_TRUE(ws().Current().valid);
     EXPECT_TRUE(ws().Current().GoesWithRequest());
 }
@@ -276,7 +277,7 @@ TEST_F(FilterFilesTest, SpecificationThatCannotBeDesignedLeavesNoFilter) {
     Write(file,
           "Ondela Filter\r\nPARAMETERS\r\nType = LowPass, fc = 8000 @ fs = 48000\r\n"
           "Attenuation = 60.000 dB, Ripple = 0.500 dB\r\nMax nb of Coefficients = 63\r\n");
-    ws().m_current.valid = true;
+    CurrentOf(ws()).valid = true;
     // An engine that finds no filter for the file's specification.
     ws().m_designFilter = [](const FilterSpec& request) {
         DesignResult none;
@@ -418,11 +419,11 @@ TEST_F(FilterFilesTest, SevenValueListWithZerosAroundItsCentreIsAHalfBand) {
     ws().m_view.nyquist = 0.0;
     const LoadOutcome load = Load(file);
     EXPECT_EQ(w->Messages(), std::vector<std::string>{kCoefsOnly});
-    EXPECT_EQ(ws().m_current.request.type, HalfBand);
-    EXPECT_EQ(ws().m_current.request.maxCoefs, 7);
-    EXPECT_EQ(ws().m_current.achieved.numCoefs, 7);
-    EXPECT_EQ(ws().m_current.taps[3], RoundToFloat(0.5));
-    EXPECT_EQ(ws().m_current.format, FLT32);
+    EXPECT_EQ(CurrentOf(ws()).request.type, HalfBand);
+    EXPECT_EQ(CurrentOf(ws()).request.maxCoefs, 7);
+    EXPECT_EQ(CurrentOf(ws()).achieved.numCoefs, 7);
+    EXPECT_EQ(CurrentOf(ws()).taps[3], RoundToFloat(0.5));
+    EXPECT_EQ(CurrentOf(ws()).format, FLT32);
     EXPECT_TRUE(ws().Current().valid);
     EXPECT_FALSE(ws().Current().GoesWithRequest());
     EXPECT_EQ(ws().m_view.keepLimits, 0);
@@ -444,13 +445,13 @@ TEST_F(FilterFilesTest, CoefficientAnalysisFileIsMeasuredAndGetsTheWholeAxis) {
         EXPECT_EQ(w->Messages(), std::vector<std::string>{kCoefsOnly});
         EXPECT_FALSE(load.design.has_value());
         EXPECT_TRUE(load.coefsMeasured);
-        EXPECT_EQ(ws().m_current.request.fs, 44100.0);
+        EXPECT_EQ(CurrentOf(ws()).request.fs, 44100.0);
         EXPECT_EQ(ws().m_view.nyquist, 22050.0);
         EXPECT_EQ(ws().m_view.linFMax, 30000.0);
         EXPECT_EQ(ws().m_view.linFMin, 0.0);
         EXPECT_EQ(ws().m_view.logFMax, 50000.0);
         EXPECT_EQ(ws().m_view.logFMin, 50.0);
-        EXPECT_EQ(ws().m_view.cursorHz, ws().m_current.request.f1);
+        EXPECT_EQ(ws().m_view.cursorHz, CurrentOf(ws()).request.f1);
         EXPECT_TRUE(load.display.limitsReset);
         EXPECT_TRUE(load.display.cursorPlaced);
         EXPECT_EQ(load.display.achieved, std::optional<bool>(true));
@@ -497,10 +498,10 @@ TEST_F(FilterFilesTest, FilesWithoutUsableDataAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w = NewWorkspace();
-        ws().m_current.valid = true;
-        ws().m_current.origin = FilterOrigin::Designed;
+        CurrentOf(ws()).valid = true;
+        CurrentOf(ws()).origin = FilterOrigin::Designed;
         ws().m_view.keepLimits = 1;
-        ws().m_current.taps.assign(kCoefArraySize, 0.5);
+        CurrentOf(ws()).taps.assign(kCoefArraySize, 0.5);
         const fs::path file = dir / "refused.txt";
         Write(file, c.content);
         const LoadOutcome load = Load(file);
@@ -508,7 +509,7 @@ TEST_F(FilterFilesTest, FilesWithoutUsableDataAreRefused) {
         EXPECT_TRUE(ws().Current().valid);
         EXPECT_FALSE(ws().Current().GoesWithRequest());
         EXPECT_EQ(ws().m_view.keepLimits, 0);
-        EXPECT_TRUE(std::all_of(ws().m_current.taps.begin(), ws().m_current.taps.end(),
+        EXPECT_TRUE(std::all_of(CurrentOf(ws()).taps.begin(), CurrentOf(ws()).taps.end(),
                                 [](double v) { return v == 0.0; }));
         EXPECT_EQ(std::string(ws().m_text.data()), c.content);
         EXPECT_EQ(StoredPath(), file.string());
@@ -541,8 +542,8 @@ TEST_F(FilterFilesTest, ExtremeButMeasurableCoefficientsAreMeasured) {
         Load(file);
         EXPECT_EQ(w->Messages(), std::vector<std::string>{kCoefsOnly});
         EXPECT_TRUE(ws().Current().valid);
-        EXPECT_TRUE(std::isfinite(ws().m_current.achieved.attenuation));
-        EXPECT_TRUE(std::isfinite(ws().m_current.achieved.ripple));
+        EXPECT_TRUE(std::isfinite(CurrentOf(ws()).achieved.attenuation));
+        EXPECT_TRUE(std::isfinite(CurrentOf(ws()).achieved.ripple));
     }
 }
 
@@ -664,8 +665,8 @@ TEST_F(FilterFilesTest, SaveWithoutAFilterOrTitle) {
 
     // Coefficients present, none in the first taps: nothing to describe.
     w = NewWorkspace();
-    ws().m_current.valid = true;
-    ws().m_current.request = Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 31};
+    CurrentOf(ws()).valid = true;
+    CurrentOf(ws()).request = Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 31};
     ws().SaveFilter();
     EXPECT_EQ(w->Messages(), std::vector<std::string>{"No valid filter coefs available"});
     EXPECT_FALSE(w->dialogs.saveAsked);
@@ -673,7 +674,7 @@ TEST_F(FilterFilesTest, SaveWithoutAFilterOrTitle) {
     // A specification that is no longer valid gives no title: the proposed name is the plain one.
     w = NewWorkspace();
     Design(Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 31});
-    ws().m_current.request.f1 = 30000;
+    CurrentOf(ws()).request.f1 = 30000;
     w->dialogs.fileToSave.reset();
     ws().SaveFilter();
     EXPECT_TRUE(w->Messages().empty());
@@ -720,7 +721,11 @@ TEST_F(FilterFilesTest, FailedSaveLeavesTheOldFileAsItWas) {
 TEST_F(FilterFilesTest, OpenEditorIsShownTheTextBeingSaved) {
     Design(Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 31});
     w->editor.open = true;
+    const DesignSession::DisplayMark mark = ws().DisplayMarkNow();
     Save(dir / "shown.txt", INT16);
+    // Save says that an open editor is to show the description; the window then shows it.
+    EXPECT_TRUE(ws().DisplaySince(mark).description);
+    ws().ShowInEditor();
     EXPECT_EQ(w->editor.text, Read(dir / "shown.txt"));
     EXPECT_EQ(w->editor.title, w->dialogs.saveAsked->name);
 }
@@ -729,7 +734,7 @@ TEST_F(FilterFilesTest, OpenEditorIsShownTheTextBeingSaved) {
 // other format; the open editor is then shown the filter in the file's format.
 TEST_F(FilterFilesTest, OpenEditorShowsAFileMetInAnotherFormatInItsOwn) {
     ws().m_meetInFormat = 1;
-    ws().m_current.format = INT16;
+    CurrentOf(ws()).format = INT16;
     Design(Spec{.f1 = 8000, .ripple = 0.5, .maxCoefs = 31});
     ws().m_meetInFormat = 0;
     const fs::path file = dir / "met.txt";
@@ -738,8 +743,10 @@ TEST_F(FilterFilesTest, OpenEditorShowsAFileMetInAnotherFormatInItsOwn) {
     ASSERT_NE(Read(file).find("static float m_firCoefs"), std::string::npos);
 
     w->editor.open = true;
-    Load(file);
-    EXPECT_EQ(ws().m_current.format, FLT32);
+    const LoadOutcome load = Load(file);
+    EXPECT_TRUE(load.display.description);
+    ws().ShowInEditor();  // as the window shows an open editor the outcome
+    EXPECT_EQ(CurrentOf(ws()).format, FLT32);
     EXPECT_NE(w->editor.text.find("static float m_firCoefs"), std::string::npos);
     EXPECT_TRUE(w->editor.title.starts_with("FIR_")) << w->editor.title;
     EXPECT_NE(w->editor.title.find("_FLT32 LowPass"), std::string::npos) << w->editor.title;

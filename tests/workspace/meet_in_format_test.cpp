@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/design_engine.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/true_levels.h"
 #include "tests/workspace/workspace_fakes.h"
 #include "workspace/design_session.h"
@@ -78,18 +79,18 @@ struct Asked {
 Designed Create(DesignEngine& engine, const Asked& a, bool meet) {
     WiredWorkspace w;
     w.ws.m_engine = &engine;
-    w.ws.m_current.format = static_cast<CoefFormat>(a.format);
+    CurrentOf(w.ws).format = static_cast<CoefFormat>(a.format);
     w.ws.m_meetInFormat = meet ? 1 : 0;
     w.ws.m_meetWord = a.word;
-    w.ws.m_current.request = a.entered;
+    CurrentOf(w.ws).request = a.entered;
     EXPECT_EQ(w.ws.RunDesign().result, 0);
-    const int n = w.ws.m_current.achieved.numCoefs;
-    const double* coefs = w.ws.m_current.taps.data();
+    const int n = CurrentOf(w.ws).achieved.numCoefs;
+    const double* coefs = CurrentOf(w.ws).taps.data();
     const std::vector<double> levels =
         a.word ? TrueLevels(HandRounded(coefs, n, *a.word).data(), n, FLT64)
                : TrueLevels(coefs, n, a.format);
-    return {Measure(levels, w.ws.m_current.designBands), n, w.Messages(),
-            std::vector<double>(coefs, coefs + n), w.ws.m_current.designBands};
+    return {Measure(levels, CurrentOf(w.ws).designBands), n, w.Messages(),
+            std::vector<double>(coefs, coefs + n), CurrentOf(w.ws).designBands};
 }
 
 Designed Create(DesignEngine& engine, const FilterSpec& entered, int format,
@@ -277,10 +278,10 @@ TEST(MeetInFormat, CancelKeepsTheBestFilterFoundSoFar) {
         SCOPED_TRACE(cancelAt);
         WiredWorkspace w;
         w.ws.m_engine = &engine;
-        w.ws.m_current.format = INT16;
+        CurrentOf(w.ws).format = INT16;
         w.ws.m_meetInFormat = 1;
         w.dialogs.cancelAfter = cancelAt;
-        w.ws.m_current.request =
+        CurrentOf(w.ws).request =
             Spec{.type = HighPass, .f1 = 12000, .attenuation = 60, .ripple = 0.1, .maxCoefs = 1023};
         EXPECT_TRUE(w.ws.CreateFromSpec().entered);
         EXPECT_EQ(static_cast<int>(w.dialogs.progress.size()), cancelAt);
@@ -292,13 +293,13 @@ TEST(MeetInFormat, CancelKeepsTheBestFilterFoundSoFar) {
                   0u)
             << messages.front();
         // The kept filter is whole and its shown values are its own.
-        const int n = w.ws.m_current.achieved.numCoefs;
+        const int n = CurrentOf(w.ws).achieved.numCoefs;
         ASSERT_GE(n, 3);
         EXPECT_NE(messages.front().find(std::to_string(n) + " coefficients"), std::string::npos);
         std::vector<double> values(n);
-        for (int i = 0; i < n; ++i) values[i] = Quantised(w.ws.m_current.taps[i], INT16);
-        const Truth truth = FineMeasure(values, w.ws.m_current.designBands);
-        EXPECT_NEAR(w.ws.m_current.achieved.attenuation, truth.attenuation, 0.01);
+        for (int i = 0; i < n; ++i) values[i] = Quantised(CurrentOf(w.ws).taps[i], INT16);
+        const Truth truth = FineMeasure(values, CurrentOf(w.ws).designBands);
+        EXPECT_NEAR(CurrentOf(w.ws).achieved.attenuation, truth.attenuation, 0.01);
         EXPECT_TRUE(w.ws.Current().valid);
         EXPECT_FALSE(w.dialogs.busyOpen);
     }

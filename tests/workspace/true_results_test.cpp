@@ -12,10 +12,11 @@
 #include "engine/design_engine.h"
 #include "engine/response.h"
 #include "export/fixed_point.h"
+#include "tests/support/session_access.h"
 #include "tests/workspace/true_levels.h"
 #include "tests/workspace/workspace_fakes.h"
-#include "workspace/export_summary.h"
 #include "workspace/design_session.h"
+#include "workspace/export_summary.h"
 
 namespace ondela {
 namespace {
@@ -61,15 +62,15 @@ TEST(TrueResults, ReportedValuesAndVerdictHoldInADenseMeasurement) {
         SCOPED_TRACE(c.what);
         WiredWorkspace w;
         w.ws.m_engine = &engine;
-        w.ws.m_current.format = static_cast<CoefFormat>(c.format);
-        w.ws.m_current.request = c.entered;
+        CurrentOf(w.ws).format = static_cast<CoefFormat>(c.format);
+        CurrentOf(w.ws).request = c.entered;
         ASSERT_EQ(w.ws.RunDesign().result, 0);
-        const FilterSpec& got = w.ws.m_current.achieved;
+        const FilterSpec& got = CurrentOf(w.ws).achieved;
         ASSERT_GE(got.numCoefs, 3);
-        ASSERT_NE(w.ws.m_current.designBands.type, 0);
+        ASSERT_NE(CurrentOf(w.ws).designBands.type, 0);
 
-        const Truth truth = Measure(TrueLevels(w.ws.m_current.taps.data(), got.numCoefs, c.format),
-                                    w.ws.m_current.designBands);
+        const Truth truth = Measure(TrueLevels(CurrentOf(w.ws).taps.data(), got.numCoefs, c.format),
+                                    CurrentOf(w.ws).designBands);
         EXPECT_NEAR(got.attenuation, truth.attenuation, 0.3);
         EXPECT_NEAR(got.ripple, truth.ripple, std::max(0.02, 0.1 * truth.ripple));
 
@@ -113,16 +114,16 @@ TEST(TrueResults, StatedExtremesLieWithinAHundredthOfADecibel) {
         SCOPED_TRACE(c.what);
         WiredWorkspace w;
         w.ws.m_engine = &engine;
-        w.ws.m_current.format = static_cast<CoefFormat>(c.format);
-        w.ws.m_current.request = c.entered;
+        CurrentOf(w.ws).format = static_cast<CoefFormat>(c.format);
+        CurrentOf(w.ws).request = c.entered;
         ASSERT_EQ(w.ws.RunDesign().result, 0);
-        const FilterSpec& got = w.ws.m_current.achieved;
-        ASSERT_NE(w.ws.m_current.designBands.type, 0);
+        const FilterSpec& got = CurrentOf(w.ws).achieved;
+        ASSERT_NE(CurrentOf(w.ws).designBands.type, 0);
         std::vector<double> values(got.numCoefs);
         for (int i = 0; i < got.numCoefs; ++i)
-            values[i] = Quantised(w.ws.m_current.taps[i], c.format);
+            values[i] = Quantised(CurrentOf(w.ws).taps[i], c.format);
 
-        const Truth truth = FineMeasure(values, w.ws.m_current.designBands);
+        const Truth truth = FineMeasure(values, CurrentOf(w.ws).designBands);
         EXPECT_NEAR(got.attenuation, truth.attenuation, 0.01);
         EXPECT_NEAR(got.ripple, truth.ripple, 0.01);
 
@@ -157,16 +158,16 @@ TEST(TrueResults, ExportedWordsAreMeasuredOverTheDesignedBands) {
         SCOPED_TRACE(c.what);
         WiredWorkspace w;
         w.ws.m_engine = &engine;
-        w.ws.m_current.request = c.entered;
+        CurrentOf(w.ws).request = c.entered;
         ASSERT_EQ(w.ws.RunDesign().result, 0);
-        const int n = w.ws.m_current.achieved.numCoefs;
-        const std::vector<double> coefs(w.ws.m_current.taps.begin(),
-                                        w.ws.m_current.taps.begin() + n);
+        const int n = CurrentOf(w.ws).achieved.numCoefs;
+        const std::vector<double> coefs(CurrentOf(w.ws).taps.begin(),
+                                        CurrentOf(w.ws).taps.begin() + n);
         const std::vector<double> words = QuantisedValues(
             Quantise(coefs, FixedPointRequest{.wordBits = c.wordBits, .fracBits = std::nullopt}));
 
         const DesignSummary stated = CurrentDesignSummary(w.ws, words, "", "");
-        const Truth truth = FineMeasure(words, w.ws.m_current.designBands);
+        const Truth truth = FineMeasure(words, CurrentOf(w.ws).designBands);
         ASSERT_TRUE(stated.achievedAttenuation && stated.achievedRipple);
         EXPECT_NEAR(*stated.achievedAttenuation, truth.attenuation, 0.01);
         EXPECT_NEAR(*stated.achievedRipple, truth.ripple, 0.01);

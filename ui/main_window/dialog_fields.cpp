@@ -301,7 +301,7 @@ void MainWindowPresenter::ShowFreqText(int id, double hz) {
 
 void MainWindowPresenter::CapDisplayMaxima() {
     ViewState& view = m_ws.m_view;
-    if (!UsableRate(view.nyquist)) view.SetRate(m_ws.m_current.request.fs);
+    if (!UsableRate(view.nyquist)) view.SetRate(m_ws.Current().request.fs);
     if (!UsableRate(view.nyquist)) {
         view.nyquist = 24000.0;
         FilterSpec request = m_ws.Current().request;
@@ -377,10 +377,10 @@ double MainWindowPresenter::ReadFreqMax() {
 void MainWindowPresenter::SwitchFreqScale(bool toLog) {
     CapDisplayMaxima();
     ViewState& view = m_ws.m_view;
-    if (toLog == (view.logScale != 0)) return;
+    if (toLog == view.logScale) return;
     ReadFreqMin();
     ReadFreqMax();
-    view.logScale = toLog ? 1 : 0;
+    view.logScale = toLog;
     if (m_ws.m_prefs && m_ws.m_prefs->IsOpen())
         m_ws.m_prefs->SetUnsigned(setting::kLogFreqScale, toLog);
     ShowFreqMax(view.UpperLimit());
@@ -402,7 +402,7 @@ void MainWindowPresenter::OnSpin(int id, bool up) {
         view.linFMin = v;
         ShowFreqMin(v);
     } else if (id == ctl::kFreqMaxSpin) {
-        const bool log = view.logScale != 0;
+        const bool log = view.logScale;
         const double cap = log ? view.LogCap() : view.LinearCap();
         const double cur = view.UpperLimit();
         const double v = up ? std::min(NiceStep(true, cur), cap)

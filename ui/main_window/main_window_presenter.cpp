@@ -11,8 +11,9 @@
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/shell_services.h"
 #include "ui/plot/response_plot.h"
-#include "workspace/editor_port.h"
 #include "workspace/design_session.h"
+#include "workspace/editor_port.h"
+#include "workspace/editor_text.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {
@@ -39,11 +40,11 @@ void MainWindowPresenter::Start(const ClientRect& respRect) {
     if (fmt > INT16) fmt = FLT32;
     m_ws.SelectFormat(static_cast<CoefFormat>(fmt));
 
-    m_ws.m_view.logScale = prefs && prefs->GetUnsigned(setting::kLogFreqScale, 0) != 0 ? 1 : 0;
+    m_ws.m_view.logScale = prefs && prefs->GetUnsigned(setting::kLogFreqScale, 0) != 0;
     m_controls.SetChecked(ctl::kScaleLin, !m_ws.m_view.logScale);
     m_controls.SetChecked(ctl::kScaleLog, m_ws.m_view.logScale);
-    m_ws.m_meetInFormat = prefs && prefs->GetUnsigned(setting::kMeetInFormat, 0) != 0 ? 1 : 0;
-    m_controls.SetChecked(ctl::kMeetInFormat, m_ws.m_meetInFormat != 0);
+    m_ws.m_meetInFormat = prefs && prefs->GetUnsigned(setting::kMeetInFormat, 0) != 0;
+    m_controls.SetChecked(ctl::kMeetInFormat, m_ws.m_meetInFormat);
 
     RefreshFields();
 
@@ -70,9 +71,12 @@ void MainWindowPresenter::OnCommand(int id) {
         case ctl::kLoad:
             OnLoad();
             break;
-        case ctl::kSave:
+        case ctl::kSave: {
+            const DesignSession::DisplayMark mark = m_ws.DisplayMarkNow();
             m_ws.SaveFilter();
+            Render(m_ws.DisplaySince(mark));
             break;
+        }
         case ctl::kPrint:
             OnPrint();
             break;
@@ -115,7 +119,7 @@ void MainWindowPresenter::OnCommand(int id) {
             break;
         case ctl::kMeetInFormat:
             // Taken by the next Create; the current filter stays as it was designed.
-            m_ws.m_meetInFormat = m_controls.IsChecked(ctl::kMeetInFormat) ? 1 : 0;
+            m_ws.m_meetInFormat = m_controls.IsChecked(ctl::kMeetInFormat);
             if (m_ws.m_prefs && m_ws.m_prefs->IsOpen()) {
                 m_ws.m_prefs->SetUnsigned(setting::kMeetInFormat,
                                           static_cast<uint32_t>(m_ws.m_meetInFormat));
@@ -196,6 +200,7 @@ void MainWindowPresenter::Render(const DisplayChanges& changes) {
         ShowFreqMin(view.LowerLimit());
     }
     if (changes.cursorPlaced) SetCursorFreq(view.cursorHz);
+    if (changes.description && m_ws.m_editor && m_ws.m_editor->IsEditorOpen()) m_ws.ShowInEditor();
 }
 
 void MainWindowPresenter::OnFilterEditor() {
@@ -222,7 +227,7 @@ void MainWindowPresenter::OnFilterEditor() {
 
 void MainWindowPresenter::OnAnalysis() {
     m_ws.SetFieldsShown(FieldsNow());
-    const AnalysisReport report = m_ws.AnalyseText();
+    const AnalysisReport report = m_ws.AnalyseText(ReadEditorText(m_ws, m_ws.m_editor));
     Render(report.display);
     const int result = report.result;
     if (result == kAnalysisFailed) {
@@ -264,7 +269,10 @@ void MainWindowPresenter::OnQuit() {
     // Edits in the Filter Editor are saved or dropped as the user says; Cancel keeps running.
     if (m_ws.m_editor != nullptr && !m_ws.m_editor->CloseEditor()) return;
     ReadSpecFields();
-    if (m_ws.m_prefs) m_ws.m_prefs->SaveSpec(m_ws.m_current.request);
+    if (m_ws.m_prefs) {
+        FilterSpec entered = m_ws.Current().request;
+        m_ws.m_prefs->SaveSpec(entered);
+    }
     if (m_helpReady && m_services) m_services->CloseHelp();
     m_helpReady = false;
     m_controls.CloseWindow(0);
