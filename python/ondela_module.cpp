@@ -1,5 +1,6 @@
-// The Python module "ondela": equiripple linear-phase FIR filters designed as the designer
-// window's Create designs them (the length chosen to meet the targets, the achieved values
+// The compiled part of the Python package ondela (ondela._ondela; ondela/__init__.py gives its
+// functions their signatures and docstrings): equiripple linear-phase FIR filters designed as the
+// designer window's Create designs them (the length chosen to meet the targets, the achieved values
 // measured in the coefficient format), loaded and saved as its description files, their response,
 // fixed-point words and coefficient files for toolchains, one exchange of a given length, and many
 // designs at once on native threads.
@@ -9,7 +10,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <new>
 #include <string>
@@ -291,6 +291,10 @@ using namespace ondela::python;
 
 PYBIND11_MODULE(_ondela, m) {
     m.doc() = "The compiled part of the module ondela; import ondela instead.";
+    // The classes are ondela's own: defined under the package's name, so that help() and the
+    // signatures show ondela.Filter and pickles find them there.
+    const py::object importedAs = m.attr("__name__");
+    m.attr("__name__") = "ondela";
     m.attr("__version__") = ONDELA_PRODUCT_VERSION;
 
     py::register_exception_translator([](std::exception_ptr p) {
@@ -689,4 +693,5 @@ PYBIND11_MODULE(_ondela, m) {
 
     m.def("default_workers", &DefaultWorkers,
           "The threads design_many uses when not told: one per processor.");
+    m.attr("__name__") = importedAs;
 }

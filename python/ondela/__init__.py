@@ -32,11 +32,6 @@ __all__ = [
     "remez",
 ]
 
-# The classes are ondela's own: that is where they are shown and where pickles find them.
-for _cls in (Achieved, Entered, Exported, Filter, Words):
-    _cls.__module__ = __name__
-del _cls
-
 
 def design(type, fs, f1=None, f2=None, attenuation=None, ripple=None, max_coefs=None,
            format="flt64", meet_in_format=False, word_bits=None, frac_bits=None, rounding=None):
