@@ -3,10 +3,13 @@
 // round, in the same minutes (bench/python_bench.py). Per line in:
 //
 //   CALLS TYPE FS F1 ATT RIPPLE MAXCOEFS FORMAT
-//       designs the low pass or high pass CALLS times -> "SECONDS_PER_CALL TAPS"
+//       designs the low pass or high pass CALLS times -> "SECONDS_PER_CALL CPU_SECONDS_PER_CALL TAPS"
 //
-// SECONDS_PER_CALL is the wall time of the calls alone, divided by CALLS.
+// SECONDS_PER_CALL is the wall time of the calls alone, divided by CALLS; CPU_SECONDS_PER_CALL the
+// processor time the process spent on them (what other processes on the machine take from it
+// does not count), divided by CALLS.
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -36,11 +39,13 @@ int main() {
         const OptionNames names{"f1", "f2", "ripple", "max_coefs", "meet_in_format", "word_bits"};
         int taps = 0;
         const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         for (int i = 0; i < calls; ++i) {
             taps = DesignTyped(design, names, TypedDesignUse::kReport).record.filter.Count();
         }
+        const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::cout << seconds / calls << " " << taps << std::endl;
+        std::cout << seconds / calls << " " << cpu / calls << " " << taps << std::endl;
     }
     return 0;
 }

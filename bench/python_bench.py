@@ -14,7 +14,11 @@ many      design_many of 64 designs of 1023 taps (low passes and high passes, 60
           one after another (ondela.design in a loop).
 overhead  the module's time per call of ondela.design for a 127-tap low pass against the C++ call
           it makes (DesignTyped, a designer of its own for a report), timed in a process of its own
-          that stays up (ondela_design_call_rounds); CALLS calls a round on each side.
+          that stays up (ondela_design_call_rounds); CALLS calls a round on each side. The
+          overhead is taken from the processor time each side spent (on a machine that other
+          work shares, wall times vary by more than the overhead), as the median of the rounds'
+          ratios and as the ratio of each side's least disturbed round (its shortest); the wall
+          times are shown too.
 batch     ondela-cli batch over 200 lines of design options against 200 ondela-cli design --json
           processes, one after the other (as a build script that regenerates 200 headers would).
 """
@@ -91,32 +95,39 @@ def bench_overhead(ondela, build, rounds, calls=200):
     rounds_program = build / "bench" / "ondela_design_call_rounds"
     process = subprocess.Popen([str(rounds_program)], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, text=True, bufsize=1)
-    request = (f"{calls} lowpass 48000 8000 60 0.1 127 flt64\n")
-    cpp_per_call = []
+    request = f"{calls} lowpass 48000 8000 60 0.1 127 flt64\n"
+    cpp_wall, cpp_cpu, py_wall, py_cpu = [], [], [], []
 
     def cpp():
         process.stdin.write(request)
         process.stdin.flush()
-        seconds, _ = process.stdout.readline().split()
-        cpp_per_call.append(float(seconds))
+        wall, cpu, _ = process.stdout.readline().split()
+        cpp_wall.append(float(wall))
+        cpp_cpu.append(float(cpu))
 
     def python():
+        start, cpu_start = time.perf_counter(), time.process_time()
         for _ in range(calls):
             ondela.design(**spec)
+        py_cpu.append((time.process_time() - cpu_start) / calls)
+        py_wall.append((time.perf_counter() - start) / calls)
 
     cpp()  # warm-up, both sides
     python()
-    cpp_per_call.clear()
-    _, python_times = alternate(rounds, cpp, python)
+    for series in (cpp_wall, cpp_cpu, py_wall, py_cpu):
+        series.clear()
+    alternate(rounds, cpp, python)
     process.stdin.close()
     process.wait()
-    python_per_call = [t / calls for t in python_times]
-    overheads = [100.0 * (p / c - 1.0) for c, p in zip(cpp_per_call, python_per_call)]
-    print(f"overhead: a {taps}-tap low pass, {calls} calls a round; C++ "
-          f"{statistics.median(cpp_per_call) * 1e6:.1f} us a call, Python "
-          f"{statistics.median(python_per_call) * 1e6:.1f} us a call; overhead "
+    overheads = [100.0 * (p / c - 1.0) for c, p in zip(cpp_cpu, py_cpu)]
+    print(f"overhead: a {taps}-tap low pass, {calls} calls a round; processor time a call: C++ "
+          f"{statistics.median(cpp_cpu) * 1e6:.1f} us, Python "
+          f"{statistics.median(py_cpu) * 1e6:.1f} us; overhead "
           f"{statistics.median(overheads):+.2f} % (rounds {min(overheads):+.2f} % to "
-          f"{max(overheads):+.2f} %)")
+          f"{max(overheads):+.2f} %), between the least disturbed rounds "
+          f"{100.0 * (min(py_cpu) / min(cpp_cpu) - 1.0):+.2f} %; wall time a call: C++ "
+          f"{statistics.median(cpp_wall) * 1e6:.1f} us, Python "
+          f"{statistics.median(py_wall) * 1e6:.1f} us")
 
 
 def bench_batch(build, rounds, lines=200):
