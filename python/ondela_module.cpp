@@ -323,8 +323,10 @@ PYBIND11_MODULE(_ondela, m) {
         .def_property_readonly("ripple", [](const Achieved& a) { return a.spec.ripple; })
         .def_property_readonly("bandwidth", [](const Achieved& a) { return a.spec.bandwidth; })
         .def_property_readonly("num_coefs", [](const Achieved& a) { return a.spec.numCoefs; })
-        .def("__eq__",
-             [](const Achieved& a, const Achieved& b) { return SameAchieved(a.spec, b.spec); })
+        .def(
+            "__eq__",
+            [](const Achieved& a, const Achieved& b) { return SameAchieved(a.spec, b.spec); },
+            py::is_operator())
         .def("__repr__", [](const Achieved& a) { return AchievedRepr(a.spec); })
         .def(py::pickle([](const Achieved& a) { return SpecState(a.spec); },
                         [](const py::tuple& t) { return Achieved{SpecFromState(t)}; }));
@@ -341,8 +343,10 @@ PYBIND11_MODULE(_ondela, m) {
         .def_property_readonly("attenuation", [](const Entered& e) { return e.spec.attenuation; })
         .def_property_readonly("ripple", [](const Entered& e) { return e.spec.ripple; })
         .def_property_readonly("max_coefs", [](const Entered& e) { return e.spec.maxCoefs; })
-        .def("__eq__",
-             [](const Entered& a, const Entered& b) { return SameEntered(a.spec, b.spec); })
+        .def(
+            "__eq__",
+            [](const Entered& a, const Entered& b) { return SameEntered(a.spec, b.spec); },
+            py::is_operator())
         .def("__repr__", [](const Entered& e) { return EnteredRepr(e.spec); })
         .def(py::pickle([](const Entered& e) { return SpecState(e.spec); },
                         [](const py::tuple& t) { return Entered{SpecFromState(t)}; }));
@@ -376,7 +380,9 @@ PYBIND11_MODULE(_ondela, m) {
             },
             "What the words achieve; None when they hold no measurable filter.")
         .def_property_readonly("messages", [](const WordsData& w) { return w.messages; })
-        .def("__eq__", [](const WordsData& a, const WordsData& b) { return a == b; })
+        .def(
+            "__eq__", [](const WordsData& a, const WordsData& b) { return a == b; },
+            py::is_operator())
         .def("__repr__",
              [](const WordsData& w) {
                  return "Words(word_bits=" + std::to_string(w.format.wordBits) +
@@ -573,7 +579,9 @@ PYBIND11_MODULE(_ondela, m) {
             "\"f32\" (cmsis; by default q15 for 16 bits, q31 for 32). real: the values q / 2**F "
             "instead of the integers (csv, npy). Returns an Exported; its warnings say when "
             "coefficients saturate or the words miss the targets.")
-        .def("__eq__", [](const FilterData& a, const FilterData& b) { return a == b; })
+        .def(
+            "__eq__", [](const FilterData& a, const FilterData& b) { return a == b; },
+            py::is_operator())
         .def("__repr__",
              [](const FilterData& f) {
                  if (f.error != ErrorKind::kNone) {

@@ -82,6 +82,7 @@ def test_entries_that_are_no_specification_fail_alone():
     assert str(results[1].error) == "design() got an unexpected keyword argument 'colour'"
     assert results[1].entered is None
     assert results[0] == results[3] == ondela.design(**good)
+    assert results[0] != results[1] and results[0] != "a filter"
 
 
 def test_a_filter_pickles_to_an_equal_filter(specs, serial):
