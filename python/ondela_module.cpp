@@ -246,6 +246,11 @@ py::object ErrorObject(ErrorKind kind, const std::string& message) {
     return py::reinterpret_borrow<py::object>(type)(message);
 }
 
+// A path as the system takes it: text, bytes or a path object, in the file system's encoding.
+std::string FilePath(const py::handle& path) {
+    return py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+}
+
 // ---- reprs ----
 
 std::string Number(double value) {
@@ -302,9 +307,10 @@ PYBIND11_MODULE(_ondela, m) {
             if (p) std::rethrow_exception(p);
         } catch (const FileError& e) {
             py::object error =
-                e.error != 0
-                    ? py::reinterpret_borrow<py::object>(PyExc_OSError)(e.error, e.what(), e.path)
-                    : py::reinterpret_borrow<py::object>(PyExc_OSError)(e.what());
+                e.error != 0 ? py::reinterpret_borrow<py::object>(PyExc_OSError)(
+                                   e.error, e.what(),
+                                   py::module_::import("os").attr("fsdecode")(py::bytes(e.path)))
+                             : py::reinterpret_borrow<py::object>(PyExc_OSError)(e.what());
             PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
         } catch (const UsageError& e) {
             PyErr_SetString(PyExc_ValueError, e.what());
@@ -513,10 +519,7 @@ PYBIND11_MODULE(_ondela, m) {
             "The description text Save writes (CR LF line ends), dated at date (a datetime or "
             "seconds since the epoch; None: now). Raises ValueError when Save would refuse it.")
         .def(
-            "save",
-            [](const FilterData& f, const py::object& path) {
-                SaveTo(f, py::str(py::module_::import("os").attr("fspath")(path)));
-            },
+            "save", [](const FilterData& f, const py::object& path) { SaveTo(f, FilePath(path)); },
             "path"_a,
             "Writes the description to path as Save does: a file already there is replaced only "
             "once the new text is completely written. Raises OSError when it cannot be.")
@@ -565,7 +568,7 @@ PYBIND11_MODULE(_ondela, m) {
                 if (!radix.is_none()) choices.radix = ReadWhole(radix, "radix");
                 choices.cmsisType = ReadCmsisType(cmsisType);
                 choices.realValues = real;
-                const std::string file = py::str(py::module_::import("os").attr("fspath")(path));
+                const std::string file = FilePath(path);
                 return ExportFilter(f, file, *word, choices);
             },
             "path"_a, "to"_a = py::none(), py::kw_only(), "word_bits"_a, "frac_bits"_a = py::none(),
@@ -658,7 +661,7 @@ PYBIND11_MODULE(_ondela, m) {
     m.def(
         "load",
         [](const py::object& path) {
-            const std::string file = py::str(py::module_::import("os").attr("fspath")(path));
+            const std::string file = FilePath(path);
             py::gil_scoped_release release;
             return LoadFile(file);
         },
