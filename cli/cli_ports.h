@@ -18,8 +18,8 @@
 #include "engine/filter_spec.h"
 #include "settings/memory_settings_store.h"
 #include "settings/preferences.h"
-#include "workspace/field_entries.h"
 #include "workspace/design_session.h"
+#include "workspace/field_entries.h"
 #include "workspace/missing_entries.h"
 #include "workspace/user_dialogs.h"
 

@@ -11,8 +11,8 @@
 #include "engine/filter_limits.h"
 #include "numbers/number_text.h"
 #include "workspace/coef_format.h"
-#include "workspace/field_entries.h"
 #include "workspace/design_session.h"
+#include "workspace/field_entries.h"
 
 namespace ondela::cli {
 

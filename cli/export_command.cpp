@@ -12,8 +12,8 @@
 #include "cli/json_writer.h"
 #include "export/coef_export.h"
 #include "numbers/number_text.h"
-#include "workspace/export_guard.h"
 #include "workspace/design_session.h"
+#include "workspace/export_guard.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela::cli {

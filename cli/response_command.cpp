@@ -19,9 +19,9 @@
 #include "export/fixed_point.h"
 #include "numbers/number_text.h"
 #include "workspace/description_reader.h"
+#include "workspace/design_session.h"
 #include "workspace/export_summary.h"
 #include "workspace/filter_file_text.h"
-#include "workspace/design_session.h"
 #include "workspace/measurable_coefs.h"
 
 namespace ondela::cli {
