@@ -108,7 +108,7 @@ class DesignSession {
 
     // What the specification fields show: set by the front end before a command that may complete
     // a request from them (Load, Analysis, a Create whose entries were corrected), and what they
-    // show once the workspace has re-shown a request in them (FitRequestToFields).
+    // show once the session has re-shown a request in them (FitRequestToFields).
     void SetFieldsShown(const SpecEntries& fields) { m_fields = fields; }
     const SpecEntries& FieldsShown() const { return m_fields; }
     // Shows the request in the fields: completes what it lacks from what they show (else the
@@ -276,7 +276,7 @@ class DesignSession {
     EditorPort* m_editor = nullptr;
     UserDialogs* m_dialogs = nullptr;
     DesignEngine* m_engine = nullptr;
-    // What the half-band correction of this workspace's designs remembers from one to the next:
+    // What the half-band correction of this session's designs remembers from one to the next:
     // m_designFilter passes it to every design of the engine.
     HalfBandCorrection m_halfBandCorrection;
     Preferences* m_prefs = nullptr;  // the open Preferences key, when IsOpen()

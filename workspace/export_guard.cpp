@@ -1,8 +1,8 @@
 #include "workspace/export_guard.h"
 
 #include "export/fixed_point.h"
-#include "workspace/export_summary.h"
 #include "workspace/design_session.h"
+#include "workspace/export_summary.h"
 
 namespace ondela {
 

@@ -16,12 +16,12 @@
 #include "settings/setting_keys.h"
 #include "workspace/coef_format.h"
 #include "workspace/description_reader.h"
+#include "workspace/design_session.h"
 #include "workspace/editor_port.h"
 #include "workspace/field_entries.h"
 #include "workspace/file_paths.h"
 #include "workspace/file_replace.h"
 #include "workspace/filter_file_text.h"
-#include "workspace/design_session.h"
 #include "workspace/measurable_coefs.h"
 #include "workspace/missing_entries.h"
 #include "workspace/text_scan.h"
@@ -172,7 +172,7 @@ LoadOutcome DesignSession::LoadFilterFile(const std::string& path) {
 }
 
 CreateOutcome DesignSession::RedesignFromFile(int n, int fmt,
-                                                const std::optional<TargetsMetIn>& met) {
+                                              const std::optional<TargetsMetIn>& met) {
     // The file holds a specification: the filter is designed again from it.
     FilterSpec check = m_current.request;
     if (ValidateSpec(check) != 0 || !m_unreadableFields.empty())

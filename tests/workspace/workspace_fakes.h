@@ -10,8 +10,8 @@
 #include "numbers/number_text.h"
 #include "tests/support/named_spec.h"
 #include "tests/workspace/recording_dialogs.h"
-#include "workspace/editor_port.h"
 #include "workspace/design_session.h"
+#include "workspace/editor_port.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela::testing {

@@ -29,8 +29,8 @@
 #include "ui/editor/editor_notify.h"
 #include "ui/editor/editor_text.h"
 #include "ui/print/printer_source.h"
-#include "workspace/file_replace.h"
 #include "workspace/design_session.h"
+#include "workspace/file_replace.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "numbers/number_text.h"
+#include "workspace/design_session.h"
 #include "workspace/export_guard.h"
 #include "workspace/export_summary.h"
 #include "workspace/file_paths.h"
 #include "workspace/file_replace.h"
 #include "workspace/filter_file_text.h"
-#include "workspace/design_session.h"
 #include "workspace/user_dialogs.h"
 
 namespace ondela {

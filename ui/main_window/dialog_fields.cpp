@@ -16,9 +16,9 @@
 #include "ui/main_window/control_ids.h"
 #include "ui/main_window/main_window_presenter.h"
 #include "ui/plot/response_plot.h"
+#include "workspace/design_session.h"
 #include "workspace/display_numbers.h"
 #include "workspace/field_entries.h"
-#include "workspace/design_session.h"
 #include "workspace/missing_entries.h"
 
 namespace ondela {
