@@ -28,41 +28,80 @@ constexpr double kBoundShare = 3e-3;
 // does not try the faster evaluation.
 constexpr double kSkipShare = 0.1;
 
+// The reference points on either side of the cosine xf: below is the first whose abscissa is not
+// above xf (x(below) <= xf < x(below - 1)), found by walking from the last one found. x falling.
+int BelowIndex(DesignWork& w, double xf) {
+    const double* x = w.x.data();
+    const int nz = w.nz;
+    int below = std::clamp(w.search.belowHint, 1, nz + 1);
+    while (below <= nz && x[below] > xf) ++below;
+    while (below > 1 && x[below - 1] <= xf) --below;
+    w.search.belowHint = below;
+    return below;
+}
+
+// The tight sum of |ad(j)| / (x(j) - x(k)) over the reference points above k (`above`) or of
+// |ad(j)| / (x(k) - x(j)) over those below it, formed once per iteration.
+double FarSum(DesignWork& w, int k, bool above) {
+    ErrorSearchCache& s = w.search;
+    unsigned& stamp = above ? s.farAboveStamp[k] : s.farBelowStamp[k];
+    double& sum = above ? s.farAbove[k] : s.farBelow[k];
+    if (stamp != s.searchStamp) {
+        sum = FarWeightSum(w, k, above);
+        stamp = s.searchStamp;
+    }
+    return sum;
+}
+
 // Bound on |err - exact| for the error err = (value - des) * wt that the faster evaluation gave at
-// the cosine xf (den: its denominator sum), the exact error being what InterpolantLanes gives.
-// Infinite where no useful bound follows; the search then takes the exact value.
-double ErrorBound(const DesignWork& w, int k, double value, double den, double err) {
+// grid point k (den: its denominator sum), the exact error being what InterpolantLanes gives.
+// Infinite where no useful bound follows; the search then takes the exact value. `tight` sums the
+// far reference points each over its own distance; otherwise all of them on one side are taken
+// at the distance of the nearest of them, which needs no sum over the reference set.
+double ErrorBound(DesignWork& w, int k, double value, double den, double err, bool tight) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     if (!std::isfinite(den) || !std::isfinite(value) || !std::isfinite(err)) return kInf;
     const double* x = w.x.data();
     const int nz = w.nz;
     const double xf = w.gridCos[k];
-    // x(below) <= xf < x(below - 1): the reference points on either side of xf. The table holds
-    // them unless rounding made the grid cosines rise somewhere.
-    int below = w.search.gridBelow[k];
-    if (!((below > nz || x[below] <= xf) && (below == 1 || x[below - 1] > xf))) {
-        below = FirstNotAbove(x, nz, xf);
-    }
+    const int below = BelowIndex(w, xf);
     const int above = below - 1;
     const double des = w.des[k];
     const double wt = w.wt[k];
     // A >= sum |ad(j) / d(j)|: the two neighbours exactly, every other point through its distance
-    // to the nearer neighbour, which |xf - x(j)| (and its rounding) cannot undercut.
+    // to the nearer neighbour (tight), or through the distance from that neighbour to the next
+    // point beyond it, which |xf - x(j)| (and its rounding) cannot undercut either. The sums of
+    // |ad(j)| are sums of positive terms, within nz rounding errors of their exact values; the
+    // factor 1.001 covers those and the rounding of the distances.
+    const ErrorSearchCache& s = w.search;
     double a = 0.0;
-    if (above >= 1)
-        a += w.search.absAd[above] / std::fabs(xf - x[above]) + w.search.farAbove[above];
-    if (below <= nz)
-        a += w.search.absAd[below] / std::fabs(xf - x[below]) + w.search.farBelow[below];
+    if (above >= 1 && below <= nz) {
+        // Both neighbours over one division: the terms are positive, so each rounding moves the
+        // sum by at most u of itself.
+        const double da = x[above] - xf;
+        const double db = xf - x[below];
+        a = (s.absAd[above] * db + s.absAd[below] * da) / (da * db);
+    } else if (above >= 1) {
+        a = s.absAd[above] / (x[above] - xf);
+    } else {
+        a = s.absAd[below] / (xf - x[below]);
+    }
+    if (tight) {
+        if (above > 1) a += FarSum(w, above, true);
+        if (below < nz) a += FarSum(w, below, false);
+    } else {
+        a += s.farWide[below];
+    }
     a *= 1.001;
     // Both sums of either evaluation lie within kA of the same exact sums (times (|y|max + 1)
     // for the numerator); the absolute part covers products that fall below the normal range.
-    const double kA = w.search.searchK * a + 1e-280;
+    const double kA = s.searchK * a + 1e-280;
     const double aden = std::fabs(den);
     if (!(aden > 4.0 * kA)) return kInf;
     // The quotients num / den then differ by at most (4/3) kA (|value| + |y|max + 1) / |den|, and
     // each is rounded once more.
     const double av = std::fabs(value);
-    const double bv = (2.01 * kA * (av + w.search.searchYMax + 1.0) / aden + 2.5e-16 * av) * 1.001;
+    const double bv = (2.01 * kA * (av + s.searchYMax + 1.0) / aden + 2.5e-16 * av) * 1.001;
     const double aw = std::fabs(wt);
     return 1.001 * aw * bv + 5e-16 * (aw * std::fabs(value - des) + std::fabs(err)) + 1e-300;
 }
@@ -122,7 +161,9 @@ void ComputeErrors(DesignWork& w, const int* k, int count, bool exact) {
         const int p = k[i];
         const double err = (value[i] - w.des[p]) * w.wt[p];
         w.search.errorCache[p] = err;
-        w.search.errorBound[p] = ErrorBound(w, p, value[i], den[i], err);
+        w.search.fastValue[p] = value[i];
+        w.search.fastDen[p] = den[i];
+        w.search.errorBound[p] = ErrorBound(w, p, value[i], den[i], err, false);
         w.search.errorStamp[p] = w.search.searchStamp;
         w.search.fastList[w.search.fastPoints++] = p;
     }
@@ -131,7 +172,7 @@ void ComputeErrors(DesignWork& w, const int* k, int count, bool exact) {
         int wide = 0;
         double sample[kBoundSample];
         for (int i = 0; i < kBoundSample; ++i) {
-            sample[i] = w.search.errorBound[w.search.fastList[i]];
+            sample[i] = TightErrorBound(w, w.search.fastList[i]);
             if (!(sample[i] <= kBoundShare * w.dev)) ++wide;
         }
         std::nth_element(sample, sample + kBoundSample / 2, sample + kBoundSample);
@@ -179,20 +220,29 @@ void PrepareSearch(DesignWork& w) {
         w.search.foldAd[j] = 0.0;
         w.search.foldAdY[j] = 0.0;
     }
-    // The grid point's cosine lies between x(below) and x(below - 1); the smallest distance from
-    // a cosine to a reference point it does not lie on bounds the products of distances below.
+    // The smallest distance from a grid cosine to a reference point it does not lie on bounds the
+    // products of distances below. Where the grid cosines never rise, the nearest cosines to a
+    // reference point are the last one above it and the first one below it in the grid; elsewhere
+    // every grid point is looked at between the reference points around it.
     double nearest = 2.0;
-    int below = 1;
-    for (int k = 1; k <= w.ngrid; ++k) {
-        const double xf = w.gridCos[k];
-        while (below <= nz && w.x[below] > xf) ++below;
-        w.search.gridBelow[k] = below;
-        // Where rounding made the cosines rise, the neighbours are looked up again.
-        const int at = (below > nz || w.x[below] <= xf) && (below == 1 || w.x[below - 1] > xf)
-                           ? below
-                           : FirstNotAbove(w.x.data(), nz, xf);
-        if (at <= nz && xf - w.x[at] != 0.0) nearest = std::min(nearest, xf - w.x[at]);
-        if (at > 1) nearest = std::min(nearest, w.x[at - 1] - xf);
+    const double* gridCos = w.gridCos.data();
+    if (w.gridCosFalling) {
+        for (int j = 1; j <= nz; ++j) {
+            const double xj = w.x[j];
+            int k = static_cast<int>(std::partition_point(gridCos + 1, gridCos + w.ngrid + 1,
+                                                          [xj](double c) { return c > xj; }) -
+                                     gridCos);
+            if (k > 1) nearest = std::min(nearest, gridCos[k - 1] - xj);
+            while (k <= w.ngrid && gridCos[k] == xj) ++k;
+            if (k <= w.ngrid) nearest = std::min(nearest, xj - gridCos[k]);
+        }
+    } else {
+        for (int k = 1; k <= w.ngrid; ++k) {
+            const double xf = gridCos[k];
+            const int at = FirstNotAbove(w.x.data(), nz, xf);
+            if (at <= nz && xf - w.x[at] != 0.0) nearest = std::min(nearest, xf - w.x[at]);
+            if (at > 1) nearest = std::min(nearest, w.x[at - 1] - xf);
+        }
     }
     // With every distance 0 or at least 1e-20, every weight between 1e-200 and 1e200 and every
     // weight times ordinate 0 or between 1e-200 and 1e300, the products of the folded form (a
@@ -216,7 +266,24 @@ void PrepareSearch(DesignWork& w) {
     // numerator sums (one more rounding in each product with y) by at most
     // (nz + foldTerms / 4 + 13) u |y|max A, first order; the margin covers the rest.
     w.search.searchK = (nz + w.search.foldTerms / kFoldTerms + 15) * 0x1p-53 * 1.01;
-    FarWeightSums(w);
+    // The wide bounds' sums over the far points on either side of each interval between
+    // reference points, each through the distance from the neighbour to the next point beyond it.
+    // Sums of positive terms, each within nz roundings of its exact value.
+    const double* x = w.x.data();
+    const double* aad = w.search.absAd.data();
+    double* far = w.search.farWide.data();
+    double sum = 0.0;  // |ad(j)| summed over j < k - 1
+    far[1] = 0.0;
+    far[2] = 0.0;
+    for (int k = 3; k <= nz + 1; ++k) {
+        sum += aad[k - 2];
+        far[k] = sum / (x[k - 2] - x[k - 1]);
+    }
+    sum = 0.0;  // over j > k
+    for (int k = nz - 1; k >= 1; --k) {
+        sum += aad[k + 1];
+        far[k] += sum / (x[k] - x[k + 1]);
+    }
 }
 
 // The exact weighted error at grid point k, already computed in this iteration.
@@ -231,6 +298,17 @@ double ExactErrorAt(DesignWork& w, int k) {
         }
     }
     return w.search.errorCache[k];
+}
+
+double TightErrorBound(DesignWork& w, int k) {
+    ErrorSearchCache& s = w.search;
+    if (s.errorBound[k] != 0.0 && s.boundStamp[k] != s.searchStamp) {
+        // Both bounds hold; the wide one stays where rounding left the tight one above it.
+        s.errorBound[k] = std::min(
+            s.errorBound[k], ErrorBound(w, k, s.fastValue[k], s.fastDen[k], s.errorCache[k], true));
+        s.boundStamp[k] = s.searchStamp;
+    }
+    return s.errorBound[k];
 }
 
 // How far ahead of a missing point the search looks for further points to compute with it.
@@ -339,6 +417,9 @@ void NewErrorStamp(DesignWork& w) {
     if (++w.search.searchStamp == 0) {
         // The counter wrapped: clear the stamps so that no old block looks current.
         w.search.errorStamp.fill(0);
+        w.search.boundStamp.fill(0);
+        w.search.farAboveStamp.fill(0);
+        w.search.farBelowStamp.fill(0);
         w.search.searchStamp = 1;
     }
 }

@@ -31,8 +31,16 @@ struct ErrorSearchCache {
     std::array<double, kGridCapacity + 2> errorCache;
     std::array<unsigned, kGridCapacity + 2> errorStamp{};
     unsigned searchStamp = 0;
-    // |errorCache[k] - exact error| <= errorBound[k]; 0 once the value is the exact one.
+    // |errorCache[k] - exact error| <= errorBound[k]; 0 once the value is the exact one. A faster
+    // error first gets the wide bound that needs no sums over the reference set; the tight one
+    // (TightErrorBound) replaces it when a comparison needs it, and boundStamp[k] then equals
+    // searchStamp.
     std::array<double, kGridCapacity + 2> errorBound;
+    std::array<unsigned, kGridCapacity + 2> boundStamp{};
+    // The faster evaluation's value of the interpolant and its denominator sum at each point it
+    // evaluated in this iteration, from which the tight bound is formed.
+    std::array<double, kGridCapacity + 2> fastValue;
+    std::array<double, kGridCapacity + 2> fastDen;
 
     // Whether the errors computed before the search also cover the climbs the ripples' tops
     // predict (PrecomputeErrors); off only to compare with the neighbours alone.
@@ -54,13 +62,22 @@ struct ErrorSearchCache {
     std::array<double, kMaxCosines + 4> foldAd;
     std::array<double, kMaxCosines + 4> foldAdY;
     int foldTerms = 0;
-    // |ad(j)| and, for each reference point k, the sums of |ad(j)| / |x(j) - x(k)| over the points
-    // above it (j < k) and below it (j > k): they bound sum |ad(j) / (x - x(j))| between points.
+    // |ad(j)|, and for the interval between reference points k - 1 and k, the wide bound of
+    // sum |ad(j) / (x - x(j))| over every other reference point j: those above through the
+    // distance from x(k - 1) to x(k - 2), those below through that from x(k) to x(k + 1).
     std::array<double, kMaxCosines + 4> absAd;
+    std::array<double, kMaxCosines + 4> farWide;
+    // For reference point k, the sums of |ad(j)| / |x(j) - x(k)| over the points above it (j < k)
+    // and below it (j > k): they bound sum |ad(j) / (x - x(j))| between points tightly. Each is
+    // formed the first time a tight bound needs it in an iteration (its stamp then equals
+    // searchStamp).
     std::array<double, kMaxCosines + 4> farAbove;
     std::array<double, kMaxCosines + 4> farBelow;
-    // For each grid point, the first reference point whose abscissa is not above its cosine.
-    std::array<int, kGridCapacity + 2> gridBelow;
+    std::array<unsigned, kMaxCosines + 4> farAboveStamp{};
+    std::array<unsigned, kMaxCosines + 4> farBelowStamp{};
+    // The reference point found below the last grid point whose bound was formed, where the next
+    // look-up starts (the search moves in small steps).
+    int belowHint = 1;
 };
 
 // Prepares the search for the reference set of a new iteration (x, y, ad and dev set): the faster
@@ -84,5 +101,9 @@ double ErrorAt(DesignWork& w, int k, int step);
 
 // The exact weighted error at grid point k, already computed in this iteration.
 double ExactErrorAt(DesignWork& w, int k);
+
+// The tight bound of the error at grid point k, already computed in this iteration (0 when it is
+// the exact one); errorBound[k] becomes it.
+double TightErrorBound(DesignWork& w, int k);
 
 }  // namespace ondela

@@ -121,19 +121,50 @@ class ExtremalSearch {
     }
 
     // a - b > 0 for the exact levels (for doubles the same as a > b), decided on the approximate
-    // ones where their bounds allow.
+    // ones where their bounds allow, first the wide bounds, then the tight ones.
     bool Exceeds(Level& a, Level& b) {
         if (a.bound != 0.0 || b.bound != 0.0) {
-            const double diff = a.value - b.value;
-            const double tol = (a.bound + b.bound) * (1.0 + 1e-9);
-            if (std::isfinite(diff) && std::isfinite(tol)) {
-                if (diff > tol) return true;
-                if (diff < -tol) return false;
-            }
+            bool exceeds = false;
+            if (Decided(a, b, exceeds)) return exceeds;
+            const bool tighter = Tighten(a);
+            if ((Tighten(b) || tighter) && Decided(a, b, exceeds)) return exceeds;
             Resolve(a);
             Resolve(b);
         }
         return a.value - b.value > 0.0;
+    }
+
+    // Whether the bounds decide a - b > 0, and if so how.
+    static bool Decided(const Level& a, const Level& b, bool& exceeds) {
+        const double diff = a.value - b.value;
+        const double tol = (a.bound + b.bound) * (1.0 + 1e-9);
+        if (!std::isfinite(diff) || !std::isfinite(tol)) return false;
+        if (diff > tol) {
+            exceeds = true;
+            return true;
+        }
+        if (diff < -tol) {
+            exceeds = false;
+            return true;
+        }
+        return false;
+    }
+
+    // Replaces a level's wide bound by its tight one (scaled as the level was); false when that is
+    // no narrower.
+    bool Tighten(Level& level) {
+        if (level.bound == 0.0 || level.point == 0) return false;
+        if (w_.search.errorBound[level.point] == 0.0) {
+            // The exact value is known by now.
+            Resolve(level);
+            return true;
+        }
+        Level tight{level.sign * w_.search.errorCache[level.point],
+                    TightErrorBound(w_, level.point), level.point, level.sign, 0};
+        for (int i = 0; i < level.scaled; ++i) tight = Scaled(tight);
+        if (!(tight.bound < level.bound)) return false;
+        level = tight;
+        return true;
     }
 
     // Replaces an approximate level by the exact one, computed as the exact search computes it.
@@ -334,6 +365,10 @@ int BuildGrid(DesignWork& w, int nfcns, int density, int capacity) {
     // The reference set needs nfcns + 1 distinct grid points.
     if (w.ngrid <= nfcns) return GRID_OVERFLOW;
     for (int k = 1; k <= w.ngrid; ++k) w.gridCos[k] = std::cos(kTwoPi * w.grid[k]);
+    w.gridCosFalling = true;
+    for (int k = 1; k < w.ngrid; ++k) {
+        if (w.gridCos[k + 1] > w.gridCos[k]) w.gridCosFalling = false;
+    }
     return 0;
 }
 
