@@ -19,14 +19,13 @@ constexpr int kLanes = kExchangeLanes;
 
 // Below this many reference points the bounds cost more than the faster evaluation saves.
 constexpr int kMinFastTerms = 128;
-// The first points of an iteration show whether the bounds are small enough against the
-// deviation: errors are compared with one another and with the deviation, and differ by small
-// fractions of it near the extremes.
-constexpr int kBoundSample = 4 * kExchangeLanes;
-constexpr double kBoundShare = 3e-3;
-// An iteration whose deviation is below ten times the median bound of the last sampled iteration
-// does not try the faster evaluation.
-constexpr double kSkipShare = 0.1;
+// Before the search, the errors beside reference points spread over the set show whether the
+// faster evaluation pays in this iteration: the search first compares such an error with the
+// deviation, and where too many of those comparisons are left open by the bounds (errors close to
+// the rounding level, as while the deviation is still tiny), the exact evaluation costs less than
+// the faster one and the exact one after it.
+constexpr int kOpenSample = 4 * kExchangeLanes;
+constexpr int kOpenAllowed = 2;
 
 // The reference points on either side of the cosine xf: below is the first whose abscissa is not
 // above xf (x(below) <= xf < x(below - 1)), found by walking from the last one found. x falling.
@@ -109,29 +108,10 @@ double ErrorBound(DesignWork& w, int k, double value, double den, double err, bo
 void ComputeErrors(DesignWork& w, const int* k, int count, bool exact = false);
 
 // Share of the faster evaluations that may need the exact one after all before the rest of the
-// iteration uses the exact one throughout: an exact evaluation costs about as much as kLanes
-// points the faster way would save. Errors close to the rounding level, as while the deviation
-// is still tiny, leave most comparisons open.
-constexpr int kResolveRatio = 12;
+// iteration uses the exact one: an exact call of kLanes points costs about as much as three
+// calls the faster way.
+constexpr int kResolveRatio = 6;
 constexpr int kResolveSample = 64;
-
-// Leaves the faster evaluation for the rest of the iteration; the points it evaluated and that are
-// still approximate are evaluated exactly, kLanes at a time.
-void UseExactErrors(DesignWork& w) {
-    w.search.fastSearch = false;
-    int points[kLanes];
-    int count = 0;
-    for (int i = 0; i < w.search.fastPoints; ++i) {
-        const int p = w.search.fastList[i];
-        if (w.search.errorBound[p] == 0.0) continue;
-        points[count++] = p;
-        if (count == kLanes) {
-            ComputeErrors(w, points, count, true);
-            count = 0;
-        }
-    }
-    if (count > 0) ComputeErrors(w, points, count, true);
-}
 
 // Computes the weighted errors at grid points k[0..count-1] (1 <= count <= kLanes) for the
 // current iteration: exact ones (errorBound 0) when `exact` is set or the iteration does not use
@@ -155,7 +135,7 @@ void ComputeErrors(DesignWork& w, const int* k, int count, bool exact) {
     }
     double den[kLanes];
     FoldedInterpolant(w, xf, value, den);
-    const int first = w.search.fastPoints;
+    w.search.fastPoints += count;
     w.search.fastPointsTotal += count;
     for (int i = 0; i < count; ++i) {
         const int p = k[i];
@@ -165,19 +145,6 @@ void ComputeErrors(DesignWork& w, const int* k, int count, bool exact) {
         w.search.fastDen[p] = den[i];
         w.search.errorBound[p] = ErrorBound(w, p, value[i], den[i], err, false);
         w.search.errorStamp[p] = w.search.searchStamp;
-        w.search.fastList[w.search.fastPoints++] = p;
-    }
-    if (first < kBoundSample && w.search.fastPoints >= kBoundSample &&
-        w.search.mode != SearchMode::FastWherever) {
-        int wide = 0;
-        double sample[kBoundSample];
-        for (int i = 0; i < kBoundSample; ++i) {
-            sample[i] = TightErrorBound(w, w.search.fastList[i]);
-            if (!(sample[i] <= kBoundShare * w.dev)) ++wide;
-        }
-        std::nth_element(sample, sample + kBoundSample / 2, sample + kBoundSample);
-        w.search.sampledBound = sample[kBoundSample / 2];
-        if (wide * 8 > kBoundSample) UseExactErrors(w);
     }
 }
 
@@ -185,14 +152,12 @@ void ComputeErrors(DesignWork& w, const int* k, int count, bool exact) {
 
 // Prepares the faster evaluation for the current reference set, or leaves the search on the
 // exact one: where the error bounds below would not hold (abscissae not strictly falling, or
-// weights and ordinates so large or small that the products could overflow or underflow), for
-// short filters, and where the bounds of the last sampled iteration were already too wide for
-// this deviation (designs at the rounding floor, whose deviation stays tiny).
+// weights and ordinates so large or small that the products could overflow or underflow) and for
+// short filters.
 void PrepareSearch(DesignWork& w) {
     const int nz = w.nz;
     bool fast = w.xFalling && nz >= 2 && w.search.mode != SearchMode::ExactOnly &&
-                (w.search.mode == SearchMode::FastWherever ||
-                 (nz > kMinFastTerms && !(w.search.sampledBound > kSkipShare * w.dev)));
+                (w.search.mode == SearchMode::FastWherever || nz > kMinFastTerms);
     double ymax = 0.0;
     for (int j = 1; j <= nz && fast; ++j) {
         const double a = std::fabs(w.ad[j]);
@@ -286,18 +251,31 @@ void PrepareSearch(DesignWork& w) {
     }
 }
 
-// The exact weighted error at grid point k, already computed in this iteration.
+// The exact weighted error at grid point k, already computed in this iteration. The other lanes
+// of the exact call take the nearest points beside k whose errors are still approximate: the
+// search compares neighbours, and where one comparison was left open the next one often is too.
 double ExactErrorAt(DesignWork& w, int k) {
-    if (w.search.errorBound[k] != 0.0) {
-        ComputeErrors(w, &k, 1, true);
-        ++w.search.resolvedPoints;
-        if (w.search.fastPoints >= kResolveSample &&
-            w.search.resolvedPoints * kResolveRatio > w.search.fastPoints &&
-            w.search.mode != SearchMode::FastWherever) {
-            UseExactErrors(w);
+    ErrorSearchCache& s = w.search;
+    if (s.errorBound[k] != 0.0) {
+        int points[kLanes] = {k};
+        int count = 1;
+        for (int d = 1; d <= kLanes && count < kLanes; ++d) {
+            for (const int p : {k + d, k - d}) {
+                if (count < kLanes && p >= 1 && p <= w.ngrid && s.errorStamp[p] == s.searchStamp &&
+                    s.errorBound[p] != 0.0) {
+                    points[count++] = p;
+                }
+            }
+        }
+        ComputeErrors(w, points, count, true);
+        ++s.resolvedPoints;
+        if (s.fastPoints >= kResolveSample && s.resolvedPoints * kResolveRatio > s.fastPoints &&
+            s.mode != SearchMode::FastWherever) {
+            // The rest of the iteration is evaluated exactly; the approximate errors stay.
+            s.fastSearch = false;
         }
     }
-    return w.search.errorCache[k];
+    return s.errorCache[k];
 }
 
 double TightErrorBound(DesignWork& w, int k) {
@@ -380,6 +358,26 @@ void PrecomputeErrors(DesignWork& w, int firstSign) {
                                       : -std::numeric_limits<double>::infinity();
     };
     const bool predict = w.search.predictClimbs && w.dev > 0.0;
+    if (w.search.fastSearch && w.search.mode != SearchMode::FastWherever) {
+        // The points above reference points spread over the set, first: how many of their
+        // comparisons with the deviation the bounds leave open.
+        int sample[kOpenSample];
+        for (int i = 0; i < kOpenSample; ++i) {
+            sample[i] =
+                1 + static_cast<int>(static_cast<long long>(i) * (w.nz - 1) / (kOpenSample - 1));
+            take(w.iext[sample[i]] + 1);
+        }
+        flush();
+        int open = 0;
+        for (int i = 0; i < kOpenSample; ++i) {
+            const int p = w.iext[sample[i]] + 1;
+            if (p > w.ngrid || w.search.errorBound[p] == 0.0) continue;
+            const double sign = (sample[i] - 1) % 2 == 0 ? firstSign : -firstSign;
+            const double diff = sign * w.search.errorCache[p] - w.dev;
+            if (!(std::fabs(diff) > TightErrorBound(w, p) * (1.0 + 1e-9))) ++open;
+        }
+        if (open > kOpenAllowed) w.search.fastSearch = false;
+    }
     for (int j = 1; j <= w.nz; ++j) {
         if (!predict) take(w.iext[j] - 1);
         take(w.iext[j] + 1);

@@ -21,8 +21,7 @@ constexpr int kFoldTerms = 4;
 // however wide the bounds.
 enum class SearchMode { Usual, ExactOnly, FastWherever };
 
-// What the search keeps from one iteration (and, for sampledBound, from one iteration to the
-// next).
+// What the search keeps from one iteration.
 struct ErrorSearchCache {
     SearchMode mode = SearchMode::Usual;
 
@@ -49,12 +48,10 @@ struct ErrorSearchCache {
 
     bool fastSearch = false;        // this iteration uses the faster evaluation (still)
     int fastPoints = 0;             // points evaluated the faster way in this iteration
-    int resolvedPoints = 0;         // of them, points whose exact error was needed after all
+    int resolvedPoints = 0;         // exact calls for points of them needed after all
     long long fastPointsTotal = 0;  // points evaluated the faster way, all iterations together
-    double sampledBound = 0.0;      // median bound of the last sampled iteration's first points
-    std::array<int, kGridCapacity + 2> fastList;  // the points of fastPoints, in order
-    double searchYMax = 0.0;                      // largest |y(j)|
-    double searchK = 0.0;  // rounding-error factor of the two summations (see ErrorBound)
+    double searchYMax = 0.0;        // largest |y(j)|
+    double searchK = 0.0;           // rounding-error factor of the two summations (see ErrorBound)
 
     // The reference set as the faster evaluation reads it (0-based, padded to whole groups of
     // kFoldTerms with terms of weight 0): abscissae, weights and weights times ordinates.

@@ -419,7 +419,6 @@ int RemezExchange(DesignWork& w) {
     const int nz = w.nz;
     const int jet = (w.nfcns - 1) / 15 + 1;
     double devl = -1.0;
-    w.search.sampledBound = 0.0;
     for (int iteration = 1;; ++iteration) {
         w.iext[nz + 1] = w.ngrid + 1;
         if (iteration > kMaxIterations) {
