@@ -52,6 +52,8 @@ struct DesignWork {
     std::array<double, kMaxBands + 2> fx;
     std::array<double, kMaxBands + 2> wtx;
     int nbands = 0;
+    // Grid index of each band's first point (1..nbands); bandFirst(nbands + 1) = ngrid + 1.
+    std::array<int, kMaxBands + 2> bandFirst;
 
     // The coefficients of the current pass, in impulse-response order.
     std::array<double, kCoefArraySize> coefs;

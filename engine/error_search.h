@@ -44,6 +44,15 @@ struct ErrorSearchCache {
     // Whether the errors computed before the search also cover the climbs the ripples' tops
     // predict (PrecomputeErrors); off only to compare with the neighbours alone.
     bool predictClimbs = true;
+    // Whether a scan of the search may pass over the points between two reference points where
+    // the turning points of the interpolant are all accounted for (ExtremalSearch::Certify); off
+    // only to compare with the scan of every point.
+    bool passOver = true;
+    // For each interval between reference points j and j + 1 (0: below the first, nz: above the
+    // last), whether the interpolant is monotone over its grid points in this iteration.
+    std::array<bool, kMaxCosines + 4> monotoneAfter;
+    // Where and with which sign the slope of the interpolant along the grid is known.
+    std::array<int, 2 * kMaxCosines + 8> slopeSample;
     long long evaluationCalls = 0;  // kernel calls for errors (kExchangeLanes points each)
 
     bool fastSearch = false;        // this iteration uses the faster evaluation (still)
