@@ -20,7 +20,7 @@ struct DesignWork {
     std::array<double, kGridCapacity + 2> des;      // desired amplitude D(k) of its band
     std::array<double, kGridCapacity + 2> wt;       // weight W(k) of its band
     int ngrid = 0;                                  // points in use
-    bool gridCosFalling = false;  // gridCos(1..ngrid) never rises (rounding could make it)
+    bool gridCosFalling = false;  // gridCos(1..ngrid) falls strictly (rounding could break it)
 
     // Errors of the current exchange iteration, with what the faster evaluation keeps.
     static constexpr int kLanes = kExchangeLanes;

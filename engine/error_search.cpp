@@ -27,9 +27,12 @@ constexpr int kMinFastTerms = 128;
 constexpr int kOpenSample = 4 * kExchangeLanes;
 constexpr int kOpenAllowed = 2;
 
-// The reference points on either side of the cosine xf: below is the first whose abscissa is not
-// above xf (x(below) <= xf < x(below - 1)), found by walking from the last one found. x falling.
-int BelowIndex(DesignWork& w, double xf) {
+// The reference points on either side of grid point k's cosine xf: below is the first whose
+// abscissa is not above xf (x(below) <= xf < x(below - 1)), from the table PrepareSearch filled,
+// else found by walking from the last one found. x falling.
+int BelowIndex(DesignWork& w, int k) {
+    if (w.search.gridBelowValid) return w.search.gridBelow[k];
+    const double xf = w.gridCos[k];
     const double* x = w.x.data();
     const int nz = w.nz;
     int below = std::clamp(w.search.belowHint, 1, nz + 1);
@@ -54,24 +57,25 @@ double FarSum(DesignWork& w, int k, bool above) {
 
 // Bound on |err - exact| for the error err = (value - des) * wt that the faster evaluation gave at
 // grid point k (den: its denominator sum), the exact error being what InterpolantLanes gives.
-// Infinite where no useful bound follows; the search then takes the exact value. `tight` sums the
-// far reference points each over its own distance; otherwise all of them on one side are taken
-// at the distance of the nearest of them, which needs no sum over the reference set.
-double ErrorBound(DesignWork& w, int k, double value, double den, double err, bool tight) {
+// Infinite where no useful bound follows; the search then takes the exact value. This is the
+// tight bound: the far reference points each over its own distance. The wide one (WideBound)
+// takes those on either side at the distance from the neighbour to the next point beyond it,
+// which needs no sum over the reference set.
+double ErrorBound(DesignWork& w, int k, double value, double den, double err) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     if (!std::isfinite(den) || !std::isfinite(value) || !std::isfinite(err)) return kInf;
     const double* x = w.x.data();
     const int nz = w.nz;
     const double xf = w.gridCos[k];
-    const int below = BelowIndex(w, xf);
+    const int below = BelowIndex(w, k);
     const int above = below - 1;
     const double des = w.des[k];
     const double wt = w.wt[k];
     // A >= sum |ad(j) / d(j)|: the two neighbours exactly, every other point through its distance
-    // to the nearer neighbour (tight), or through the distance from that neighbour to the next
-    // point beyond it, which |xf - x(j)| (and its rounding) cannot undercut either. The sums of
-    // |ad(j)| are sums of positive terms, within nz rounding errors of their exact values; the
-    // factor 1.001 covers those and the rounding of the distances.
+    // to the nearer neighbour, which |xf - x(j)| (and its rounding) cannot undercut (nor, for the
+    // wide bound, the distance from that neighbour to the next point beyond it). The sums are of
+    // positive terms, within nz rounding errors of their exact values; the factor 1.001 covers
+    // those and the rounding of the distances.
     const ErrorSearchCache& s = w.search;
     double a = 0.0;
     if (above >= 1 && below <= nz) {
@@ -85,12 +89,8 @@ double ErrorBound(DesignWork& w, int k, double value, double den, double err, bo
     } else {
         a = s.absAd[below] / (xf - x[below]);
     }
-    if (tight) {
-        if (above > 1) a += FarSum(w, above, true);
-        if (below < nz) a += FarSum(w, below, false);
-    } else {
-        a += s.farWide[below];
-    }
+    if (above > 1) a += FarSum(w, above, true);
+    if (below < nz) a += FarSum(w, below, false);
     a *= 1.001;
     // Both sums of either evaluation lie within kA of the same exact sums (times (|y|max + 1)
     // for the numerator); the absolute part covers products that fall below the normal range.
@@ -103,6 +103,38 @@ double ErrorBound(DesignWork& w, int k, double value, double den, double err, bo
     const double bv = (2.01 * kA * (av + s.searchYMax + 1.0) / aden + 2.5e-16 * av) * 1.001;
     const double aw = std::fabs(wt);
     return 1.001 * aw * bv + 5e-16 * (aw * std::fabs(value - des) + std::fabs(err)) + 1e-300;
+}
+
+// The wide bound of the faster error err at grid point k (value and den as ErrorBound takes
+// them): ErrorBound's form with the neighbours' and the far points' sums over the one division
+// that also takes |den|. With p = da db, the distances to the two neighbours (a missing one adds
+// 0 over a distance of 1), A p = aA db + aB da + far p and kA p = K A p + 1e-240 p, whose
+// absolute part is at least ErrorBound's 1e-280 for every p >= 1e-40 (the distances are at least
+// 1e-20). All terms are positive, so each rounding moves a sum or product by at most u of itself,
+// which the factors 1.001 cover.
+double WideBound(DesignWork& w, int k, double value, double den, double err) {
+    const double* x = w.x.data();
+    const int nz = w.nz;
+    const ErrorSearchCache& s = w.search;
+    const double xf = w.gridCos[k];
+    const int below = BelowIndex(w, k);
+    const int above = below - 1;
+    const double da = above >= 1 ? x[above] - xf : 1.0;
+    const double aa = above >= 1 ? s.absAd[above] : 0.0;
+    const double db = below <= nz ? xf - x[below] : 1.0;
+    const double ab = below <= nz ? s.absAd[below] : 0.0;
+    const double p = da * db;
+    const double ap = (aa * db + ab * da + s.farWide[below] * p) * 1.001;
+    const double kap = s.searchK * ap + 1e-240 * p;
+    const double q = std::fabs(den) * p;
+    // Finite inputs and |den| > 4 kA, else no useful bound.
+    if (!(q > 4.0 * kap) || !std::isfinite(den) || !std::isfinite(value) || !std::isfinite(err)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double av = std::fabs(value);
+    const double bv = (2.01 * kap * (av + s.searchYMax + 1.0) / q + 2.5e-16 * av) * 1.001;
+    const double aw = std::fabs(w.wt[k]);
+    return 1.001 * aw * bv + 5e-16 * (aw * std::fabs(value - w.des[k]) + std::fabs(err)) + 1e-300;
 }
 
 void ComputeErrors(DesignWork& w, const int* k, int count, bool exact = false);
@@ -143,7 +175,7 @@ void ComputeErrors(DesignWork& w, const int* k, int count, bool exact) {
         w.search.errorCache[p] = err;
         w.search.fastValue[p] = value[i];
         w.search.fastDen[p] = den[i];
-        w.search.errorBound[p] = ErrorBound(w, p, value[i], den[i], err, false);
+        w.search.errorBound[p] = WideBound(w, p, value[i], den[i], err);
         w.search.errorStamp[p] = w.search.searchStamp;
     }
 }
@@ -170,6 +202,7 @@ void PrepareSearch(DesignWork& w) {
         w.search.absAd[j] = a;
     }
     w.search.fastSearch = fast;
+    w.search.gridBelowValid = false;
     w.search.fastPoints = 0;
     w.search.resolvedPoints = 0;
     if (!fast) return;
@@ -185,8 +218,22 @@ void PrepareSearch(DesignWork& w) {
         w.search.foldAd[j] = 0.0;
         w.search.foldAdY[j] = 0.0;
     }
+    // Where the grid cosines fall strictly and the abscissae are those of the grid points iext,
+    // the reference points beside grid point k follow from the indices alone.
+    bool onGrid = w.gridCosFalling;
+    for (int j = 1; j <= nz && onGrid; ++j) {
+        onGrid = w.iext[j] >= 1 && w.iext[j] <= w.ngrid && w.gridCos[w.iext[j]] == w.x[j];
+    }
+    w.search.gridBelowValid = onGrid;
+    if (onGrid) {
+        int k = 1;
+        for (int j = 1; j <= nz; ++j) {
+            for (; k <= w.iext[j]; ++k) w.search.gridBelow[k] = j;
+        }
+        for (; k <= w.ngrid; ++k) w.search.gridBelow[k] = nz + 1;
+    }
     // The smallest distance from a grid cosine to a reference point it does not lie on bounds the
-    // products of distances below. Where the grid cosines never rise, the nearest cosines to a
+    // products of distances below. Where the grid cosines fall, the nearest cosines to a
     // reference point are the last one above it and the first one below it in the grid; elsewhere
     // every grid point is looked at between the reference points around it.
     double nearest = 2.0;
@@ -194,9 +241,15 @@ void PrepareSearch(DesignWork& w) {
     if (w.gridCosFalling) {
         for (int j = 1; j <= nz; ++j) {
             const double xj = w.x[j];
-            int k = static_cast<int>(std::partition_point(gridCos + 1, gridCos + w.ngrid + 1,
+            // The first grid cosine not above xj: the reference point's own where x was taken
+            // from the grid at iext, else found by bisection.
+            int k = w.iext[j];
+            if (!(k >= 1 && k <= w.ngrid && gridCos[k] == xj)) {
+                k = static_cast<int>(std::partition_point(gridCos + 1, gridCos + w.ngrid + 1,
                                                           [xj](double c) { return c > xj; }) -
                                      gridCos);
+            }
+            while (k > 1 && gridCos[k - 1] == xj) --k;
             if (k > 1) nearest = std::min(nearest, gridCos[k - 1] - xj);
             while (k <= w.ngrid && gridCos[k] == xj) ++k;
             if (k <= w.ngrid) nearest = std::min(nearest, xj - gridCos[k]);
@@ -282,8 +335,8 @@ double TightErrorBound(DesignWork& w, int k) {
     ErrorSearchCache& s = w.search;
     if (s.errorBound[k] != 0.0 && s.boundStamp[k] != s.searchStamp) {
         // Both bounds hold; the wide one stays where rounding left the tight one above it.
-        s.errorBound[k] = std::min(
-            s.errorBound[k], ErrorBound(w, k, s.fastValue[k], s.fastDen[k], s.errorCache[k], true));
+        s.errorBound[k] = std::min(s.errorBound[k],
+                                   ErrorBound(w, k, s.fastValue[k], s.fastDen[k], s.errorCache[k]));
         s.boundStamp[k] = s.searchStamp;
     }
     return s.errorBound[k];
@@ -317,12 +370,29 @@ double ErrorAt(DesignWork& w, int k, int step) {
 // rare, and a wrong guess costs only lanes.
 constexpr int kMaxPredictedClimb = 8;
 
+// atan(z) within about 1e-5 (an odd polynomial in z over [-1, 1], pi / 2 - atan(1 / z) beyond):
+// the guess is rounded to whole steps, far coarser than that.
+double Arctangent(double z) {
+    const bool outside = std::fabs(z) > 1.0;
+    const double t = outside ? 1.0 / z : z;
+    const double t2 = t * t;
+    const double a =
+        t * (0.99997726 +
+             t2 * (-0.33262347 +
+                   t2 * (0.19354346 + t2 * (-0.11643287 + t2 * (0.05265332 + t2 * -0.01172120)))));
+    if (!outside) return a;
+    return (z > 0.0 ? 1.5707963267948966 : -1.5707963267948966) - a;
+}
+
 int TopOffset(double below, double centre, double above) {
     const double c = (above + below) / (2.0 * centre);
     double top = 1.0;
-    if (c > 0.0 && c < 1.0) {
-        const double phi = std::acos(c);
-        top = std::atan2(above - below, 2.0 * centre * std::sin(phi)) / phi;
+    if (c > 0.0 && c < 1.0 && centre > 0.0) {
+        // sin(phi) from cos(phi), phi = atan(sin / cos); both arctangents of positive
+        // denominators.
+        const double sine = std::sqrt(1.0 - c * c);
+        const double phi = Arctangent(sine / c);
+        top = Arctangent((above - below) / (2.0 * centre * sine)) / phi;
     }
     if (!(top < kMaxPredictedClimb)) return kMaxPredictedClimb;
     if (!(top > -kMaxPredictedClimb)) return -kMaxPredictedClimb;

@@ -81,8 +81,11 @@ struct ErrorSearchCache {
     std::array<double, kMaxCosines + 4> farBelow;
     std::array<unsigned, kMaxCosines + 4> farAboveStamp{};
     std::array<unsigned, kMaxCosines + 4> farBelowStamp{};
-    // The reference point found below the last grid point whose bound was formed, where the next
-    // look-up starts (the search moves in small steps).
+    // For each grid point, the first reference point whose abscissa is not above its cosine, while
+    // gridBelowValid; else the reference point found for the last grid point whose bound was
+    // formed, where the next look-up starts (the search moves in small steps).
+    std::array<int, kGridCapacity + 2> gridBelow;
+    bool gridBelowValid = false;
     int belowHint = 1;
 };
 

@@ -245,7 +245,7 @@ class ExtremalSearch {
     // Whether sign times the error at l lies below the deviation (1), above it (-1) or on it
     // (0), decided on the exact error where the bounds leave it open.
     int Compare(int l, int sign, int step) {
-        const double err = ErrorAt(w_, l, step);
+        const double err = Error(l, step);
         Level level{sign * err, w_.search.errorBound[l], l, sign, 0};
         Level deviation{w_.dev};
         if (Exceeds(deviation, level)) return 1;
@@ -255,7 +255,7 @@ class ExtremalSearch {
 
     // step: the direction in which the search moves on from l.
     bool Beats(int l, int step) {
-        const double err = ErrorAt(w_, l, step);
+        const double err = Error(l, step);
         candidate_ = Level{sign_ * err, w_.search.errorBound[l], l, sign_, 0};
         return Exceeds(candidate_, toBeat_);
     }
@@ -266,12 +266,26 @@ class ExtremalSearch {
         if (a.bound != 0.0 || b.bound != 0.0) {
             bool exceeds = false;
             if (Decided(a, b, exceeds)) return exceeds;
-            const bool tighter = Tighten(a);
-            if ((Tighten(b) || tighter) && Decided(a, b, exceeds)) return exceeds;
-            Resolve(a);
-            Resolve(b);
+            return ExceedsOpen(a, b);
         }
         return a.value - b.value > 0.0;
+    }
+
+    // Exceeds where the wide bounds leave the comparison open.
+    bool ExceedsOpen(Level& a, Level& b) {
+        bool exceeds = false;
+        const bool tighter = Tighten(a);
+        if ((Tighten(b) || tighter) && Decided(a, b, exceeds)) return exceeds;
+        Resolve(a);
+        Resolve(b);
+        return a.value - b.value > 0.0;
+    }
+
+    // The error at grid point l in this iteration: cached, or computed with the next unknown
+    // points in the direction step.
+    double Error(int l, int step) {
+        const ErrorSearchCache& s = w_.search;
+        return s.errorStamp[l] == s.searchStamp ? s.errorCache[l] : ErrorAt(w_, l, step);
     }
 
     // Whether the bounds decide a - b > 0, and if so how.
@@ -512,7 +526,7 @@ int BuildGrid(DesignWork& w, int nfcns, int density, int capacity) {
     for (int k = 1; k <= w.ngrid; ++k) w.gridCos[k] = std::cos(kTwoPi * w.grid[k]);
     w.gridCosFalling = true;
     for (int k = 1; k < w.ngrid; ++k) {
-        if (w.gridCos[k + 1] > w.gridCos[k]) w.gridCosFalling = false;
+        if (!(w.gridCos[k + 1] < w.gridCos[k])) w.gridCosFalling = false;
     }
     return 0;
 }
