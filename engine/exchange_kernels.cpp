@@ -214,29 +214,36 @@ ONDELA_KERNEL_BODY double FarWeightSumBody(const DesignWork& w, int k, bool abov
 
 // Barycentric weights of the reference points k0 .. k0+kWeightBlock-1 (indices past nz repeat
 // nz and are not stored): ad(k) = 1 / prod 2 (x(k) - x(j)) over j != k, the product taken in
-// `jet` interleaved passes so that it neither overflows nor underflows for long filters.
+// `jet` interleaved passes so that it neither overflows nor underflows for long filters. Each
+// factor is formed as 2 x(k) - 2 x(j): doubling is exact, so that difference is exactly twice
+// x(k) - x(j) as rounded, and d times it is the double that (2 d) (x(k) - x(j)) gives.
 ONDELA_KERNEL_BODY void BarycentricWeightBody(DesignWork& w, int k0, int jet) {
     const double* x = w.x.data();
     const int nz = w.nz;
 #if ONDELA_VECTOR_LANES
     LaneMask kv[kWeightGroups];
-    Lanes q[kWeightGroups];
+    Lanes q[kWeightGroups];  // 2 x(k)
     Lanes d[kWeightGroups];
     for (int g = 0; g < kWeightGroups; ++g) {
         for (int i = 0; i < kLanes; ++i) {
             const int k = std::min(k0 + kLanes * g + i, nz);
             kv[g][i] = k;
-            q[g][i] = x[k];
+            q[g][i] = 2.0 * x[k];
             d[g][i] = 1.0;
         }
     }
     for (int m = 1; m <= jet; ++m) {
         for (int j = m; j <= nz; j += jet) {
-            const double xj = x[j];
+            const double xj = 2.0 * x[j];
+            if (j < k0 || j >= k0 + kWeightBlock) {
+#pragma GCC unroll 4
+                for (int g = 0; g < kWeightGroups; ++g) d[g] = d[g] * (q[g] - xj);
+                continue;
+            }
 #pragma GCC unroll 4
             for (int g = 0; g < kWeightGroups; ++g) {
                 // Lane k skips its own point j == k: it keeps d there.
-                const Lanes next = 2.0 * d[g] * (q[g] - xj);
+                const Lanes next = d[g] * (q[g] - xj);
                 const LaneMask skip = kv[g] == static_cast<long long>(j);
                 d[g] = reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(d[g]) & skip) |
                                                (reinterpret_cast<LaneMask>(next) & ~skip));
@@ -252,10 +259,10 @@ ONDELA_KERNEL_BODY void BarycentricWeightBody(DesignWork& w, int k0, int jet) {
 #else
     for (int k = k0; k < k0 + kWeightBlock && k <= nz; ++k) {
         double d = 1.0;
-        const double q = x[k];
+        const double q = 2.0 * x[k];
         for (int m = 1; m <= jet; ++m) {
             for (int j = m; j <= nz; j += jet) {
-                if (j != k) d = 2.0 * d * (q - x[j]);
+                if (j != k) d = d * (q - 2.0 * x[j]);
             }
         }
         w.ad[k] = 1.0 / d;
