@@ -20,6 +20,7 @@ struct DesignWork {
     std::array<double, kGridCapacity + 2> des;      // desired amplitude D(k) of its band
     std::array<double, kGridCapacity + 2> wt;       // weight W(k) of its band
     int ngrid = 0;                                  // points in use
+    bool gridCosFalling = false;  // gridCos(1..ngrid) falls strictly (rounding could break it)
 
     // Errors of the current exchange iteration, with what the faster evaluation keeps.
     static constexpr int kLanes = kExchangeLanes;
@@ -51,6 +52,8 @@ struct DesignWork {
     std::array<double, kMaxBands + 2> fx;
     std::array<double, kMaxBands + 2> wtx;
     int nbands = 0;
+    // Grid index of each band's first point (1..nbands); bandFirst(nbands + 1) = ngrid + 1.
+    std::array<int, kMaxBands + 2> bandFirst;
 
     // The coefficients of the current pass, in impulse-response order.
     std::array<double, kCoefArraySize> coefs;

@@ -19,80 +19,131 @@ constexpr int kLanes = kExchangeLanes;
 
 // Below this many reference points the bounds cost more than the faster evaluation saves.
 constexpr int kMinFastTerms = 128;
-// The first points of an iteration show whether the bounds are small enough against the
-// deviation: errors are compared with one another and with the deviation, and differ by small
-// fractions of it near the extremes.
-constexpr int kBoundSample = 4 * kExchangeLanes;
-constexpr double kBoundShare = 3e-3;
-// An iteration whose deviation is below ten times the median bound of the last sampled iteration
-// does not try the faster evaluation.
-constexpr double kSkipShare = 0.1;
+// Before the search, the errors beside reference points spread over the set show whether the
+// faster evaluation pays in this iteration: the search first compares such an error with the
+// deviation, and where too many of those comparisons are left open by the bounds (errors close to
+// the rounding level, as while the deviation is still tiny), the exact evaluation costs less than
+// the faster one and the exact one after it.
+constexpr int kOpenSample = 4 * kExchangeLanes;
+constexpr int kOpenAllowed = 2;
+
+// The reference points on either side of grid point k's cosine xf: below is the first whose
+// abscissa is not above xf (x(below) <= xf < x(below - 1)), from the table PrepareSearch filled,
+// else found by walking from the last one found. x falling.
+int BelowIndex(DesignWork& w, int k) {
+    if (w.search.gridBelowValid) return w.search.gridBelow[k];
+    const double xf = w.gridCos[k];
+    const double* x = w.x.data();
+    const int nz = w.nz;
+    int below = std::clamp(w.search.belowHint, 1, nz + 1);
+    while (below <= nz && x[below] > xf) ++below;
+    while (below > 1 && x[below - 1] <= xf) --below;
+    w.search.belowHint = below;
+    return below;
+}
+
+// The tight sum of |ad(j)| / (x(j) - x(k)) over the reference points above k (`above`) or of
+// |ad(j)| / (x(k) - x(j)) over those below it, formed once per iteration.
+double FarSum(DesignWork& w, int k, bool above) {
+    ErrorSearchCache& s = w.search;
+    unsigned& stamp = above ? s.farAboveStamp[k] : s.farBelowStamp[k];
+    double& sum = above ? s.farAbove[k] : s.farBelow[k];
+    if (stamp != s.searchStamp) {
+        sum = FarWeightSum(w, k, above);
+        stamp = s.searchStamp;
+    }
+    return sum;
+}
 
 // Bound on |err - exact| for the error err = (value - des) * wt that the faster evaluation gave at
-// the cosine xf (den: its denominator sum), the exact error being what InterpolantLanes gives.
-// Infinite where no useful bound follows; the search then takes the exact value.
-double ErrorBound(const DesignWork& w, int k, double value, double den, double err) {
+// grid point k (den: its denominator sum), the exact error being what InterpolantLanes gives.
+// Infinite where no useful bound follows; the search then takes the exact value. This is the
+// tight bound: the far reference points each over its own distance. The wide one (WideBound)
+// takes those on either side at the distance from the neighbour to the next point beyond it,
+// which needs no sum over the reference set.
+double ErrorBound(DesignWork& w, int k, double value, double den, double err) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     if (!std::isfinite(den) || !std::isfinite(value) || !std::isfinite(err)) return kInf;
     const double* x = w.x.data();
     const int nz = w.nz;
     const double xf = w.gridCos[k];
-    // x(below) <= xf < x(below - 1): the reference points on either side of xf. The table holds
-    // them unless rounding made the grid cosines rise somewhere.
-    int below = w.search.gridBelow[k];
-    if (!((below > nz || x[below] <= xf) && (below == 1 || x[below - 1] > xf))) {
-        below = FirstNotAbove(x, nz, xf);
-    }
+    const int below = BelowIndex(w, k);
     const int above = below - 1;
     const double des = w.des[k];
     const double wt = w.wt[k];
     // A >= sum |ad(j) / d(j)|: the two neighbours exactly, every other point through its distance
-    // to the nearer neighbour, which |xf - x(j)| (and its rounding) cannot undercut.
+    // to the nearer neighbour, which |xf - x(j)| (and its rounding) cannot undercut (nor, for the
+    // wide bound, the distance from that neighbour to the next point beyond it). The sums are of
+    // positive terms, within nz rounding errors of their exact values; the factor 1.001 covers
+    // those and the rounding of the distances.
+    const ErrorSearchCache& s = w.search;
     double a = 0.0;
-    if (above >= 1)
-        a += w.search.absAd[above] / std::fabs(xf - x[above]) + w.search.farAbove[above];
-    if (below <= nz)
-        a += w.search.absAd[below] / std::fabs(xf - x[below]) + w.search.farBelow[below];
+    if (above >= 1 && below <= nz) {
+        // Both neighbours over one division: the terms are positive, so each rounding moves the
+        // sum by at most u of itself.
+        const double da = x[above] - xf;
+        const double db = xf - x[below];
+        a = (s.absAd[above] * db + s.absAd[below] * da) / (da * db);
+    } else if (above >= 1) {
+        a = s.absAd[above] / (x[above] - xf);
+    } else {
+        a = s.absAd[below] / (xf - x[below]);
+    }
+    if (above > 1) a += FarSum(w, above, true);
+    if (below < nz) a += FarSum(w, below, false);
     a *= 1.001;
     // Both sums of either evaluation lie within kA of the same exact sums (times (|y|max + 1)
     // for the numerator); the absolute part covers products that fall below the normal range.
-    const double kA = w.search.searchK * a + 1e-280;
+    const double kA = s.searchK * a + 1e-280;
     const double aden = std::fabs(den);
     if (!(aden > 4.0 * kA)) return kInf;
     // The quotients num / den then differ by at most (4/3) kA (|value| + |y|max + 1) / |den|, and
     // each is rounded once more.
     const double av = std::fabs(value);
-    const double bv = (2.01 * kA * (av + w.search.searchYMax + 1.0) / aden + 2.5e-16 * av) * 1.001;
+    const double bv = (2.01 * kA * (av + s.searchYMax + 1.0) / aden + 2.5e-16 * av) * 1.001;
     const double aw = std::fabs(wt);
     return 1.001 * aw * bv + 5e-16 * (aw * std::fabs(value - des) + std::fabs(err)) + 1e-300;
+}
+
+// The wide bound of the faster error err at grid point k (value and den as ErrorBound takes
+// them): ErrorBound's form with the neighbours' and the far points' sums over the one division
+// that also takes |den|. With p = da db, the distances to the two neighbours (a missing one adds
+// 0 over a distance of 1), A p = aA db + aB da + far p and kA p = K A p + 1e-240 p, whose
+// absolute part is at least ErrorBound's 1e-280 for every p >= 1e-40 (the distances are at least
+// 1e-20). All terms are positive, so each rounding moves a sum or product by at most u of itself,
+// which the factors 1.001 cover.
+double WideBound(DesignWork& w, int k, double value, double den, double err) {
+    const double* x = w.x.data();
+    const int nz = w.nz;
+    const ErrorSearchCache& s = w.search;
+    const double xf = w.gridCos[k];
+    const int below = BelowIndex(w, k);
+    const int above = below - 1;
+    const double da = above >= 1 ? x[above] - xf : 1.0;
+    const double aa = above >= 1 ? s.absAd[above] : 0.0;
+    const double db = below <= nz ? xf - x[below] : 1.0;
+    const double ab = below <= nz ? s.absAd[below] : 0.0;
+    const double p = da * db;
+    const double ap = (aa * db + ab * da + s.farWide[below] * p) * 1.001;
+    const double kap = s.searchK * ap + 1e-240 * p;
+    const double q = std::fabs(den) * p;
+    // Finite inputs and |den| > 4 kA, else no useful bound.
+    if (!(q > 4.0 * kap) || !std::isfinite(den) || !std::isfinite(value) || !std::isfinite(err)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const double av = std::fabs(value);
+    const double bv = (2.01 * kap * (av + s.searchYMax + 1.0) / q + 2.5e-16 * av) * 1.001;
+    const double aw = std::fabs(w.wt[k]);
+    return 1.001 * aw * bv + 5e-16 * (aw * std::fabs(value - w.des[k]) + std::fabs(err)) + 1e-300;
 }
 
 void ComputeErrors(DesignWork& w, const int* k, int count, bool exact = false);
 
 // Share of the faster evaluations that may need the exact one after all before the rest of the
-// iteration uses the exact one throughout: an exact evaluation costs about as much as kLanes
-// points the faster way would save. Errors close to the rounding level, as while the deviation
-// is still tiny, leave most comparisons open.
-constexpr int kResolveRatio = 12;
+// iteration uses the exact one: an exact call of kLanes points costs about as much as three
+// calls the faster way.
+constexpr int kResolveRatio = 6;
 constexpr int kResolveSample = 64;
-
-// Leaves the faster evaluation for the rest of the iteration; the points it evaluated and that are
-// still approximate are evaluated exactly, kLanes at a time.
-void UseExactErrors(DesignWork& w) {
-    w.search.fastSearch = false;
-    int points[kLanes];
-    int count = 0;
-    for (int i = 0; i < w.search.fastPoints; ++i) {
-        const int p = w.search.fastList[i];
-        if (w.search.errorBound[p] == 0.0) continue;
-        points[count++] = p;
-        if (count == kLanes) {
-            ComputeErrors(w, points, count, true);
-            count = 0;
-        }
-    }
-    if (count > 0) ComputeErrors(w, points, count, true);
-}
 
 // Computes the weighted errors at grid points k[0..count-1] (1 <= count <= kLanes) for the
 // current iteration: exact ones (errorBound 0) when `exact` is set or the iteration does not use
@@ -116,27 +167,16 @@ void ComputeErrors(DesignWork& w, const int* k, int count, bool exact) {
     }
     double den[kLanes];
     FoldedInterpolant(w, xf, value, den);
-    const int first = w.search.fastPoints;
+    w.search.fastPoints += count;
     w.search.fastPointsTotal += count;
     for (int i = 0; i < count; ++i) {
         const int p = k[i];
         const double err = (value[i] - w.des[p]) * w.wt[p];
         w.search.errorCache[p] = err;
-        w.search.errorBound[p] = ErrorBound(w, p, value[i], den[i], err);
+        w.search.fastValue[p] = value[i];
+        w.search.fastDen[p] = den[i];
+        w.search.errorBound[p] = WideBound(w, p, value[i], den[i], err);
         w.search.errorStamp[p] = w.search.searchStamp;
-        w.search.fastList[w.search.fastPoints++] = p;
-    }
-    if (first < kBoundSample && w.search.fastPoints >= kBoundSample &&
-        w.search.mode != SearchMode::FastWherever) {
-        int wide = 0;
-        double sample[kBoundSample];
-        for (int i = 0; i < kBoundSample; ++i) {
-            sample[i] = w.search.errorBound[w.search.fastList[i]];
-            if (!(sample[i] <= kBoundShare * w.dev)) ++wide;
-        }
-        std::nth_element(sample, sample + kBoundSample / 2, sample + kBoundSample);
-        w.search.sampledBound = sample[kBoundSample / 2];
-        if (wide * 8 > kBoundSample) UseExactErrors(w);
     }
 }
 
@@ -144,14 +184,12 @@ void ComputeErrors(DesignWork& w, const int* k, int count, bool exact) {
 
 // Prepares the faster evaluation for the current reference set, or leaves the search on the
 // exact one: where the error bounds below would not hold (abscissae not strictly falling, or
-// weights and ordinates so large or small that the products could overflow or underflow), for
-// short filters, and where the bounds of the last sampled iteration were already too wide for
-// this deviation (designs at the rounding floor, whose deviation stays tiny).
+// weights and ordinates so large or small that the products could overflow or underflow) and for
+// short filters.
 void PrepareSearch(DesignWork& w) {
     const int nz = w.nz;
     bool fast = w.xFalling && nz >= 2 && w.search.mode != SearchMode::ExactOnly &&
-                (w.search.mode == SearchMode::FastWherever ||
-                 (nz > kMinFastTerms && !(w.search.sampledBound > kSkipShare * w.dev)));
+                (w.search.mode == SearchMode::FastWherever || nz > kMinFastTerms);
     double ymax = 0.0;
     for (int j = 1; j <= nz && fast; ++j) {
         const double a = std::fabs(w.ad[j]);
@@ -164,6 +202,7 @@ void PrepareSearch(DesignWork& w) {
         w.search.absAd[j] = a;
     }
     w.search.fastSearch = fast;
+    w.search.gridBelowValid = false;
     w.search.fastPoints = 0;
     w.search.resolvedPoints = 0;
     if (!fast) return;
@@ -179,20 +218,49 @@ void PrepareSearch(DesignWork& w) {
         w.search.foldAd[j] = 0.0;
         w.search.foldAdY[j] = 0.0;
     }
-    // The grid point's cosine lies between x(below) and x(below - 1); the smallest distance from
-    // a cosine to a reference point it does not lie on bounds the products of distances below.
+    // Where the grid cosines fall strictly and the abscissae are those of the grid points iext,
+    // the reference points beside grid point k follow from the indices alone.
+    bool onGrid = w.gridCosFalling;
+    for (int j = 1; j <= nz && onGrid; ++j) {
+        onGrid = w.iext[j] >= 1 && w.iext[j] <= w.ngrid && w.gridCos[w.iext[j]] == w.x[j];
+    }
+    w.search.gridBelowValid = onGrid;
+    if (onGrid) {
+        int k = 1;
+        for (int j = 1; j <= nz; ++j) {
+            for (; k <= w.iext[j]; ++k) w.search.gridBelow[k] = j;
+        }
+        for (; k <= w.ngrid; ++k) w.search.gridBelow[k] = nz + 1;
+    }
+    // The smallest distance from a grid cosine to a reference point it does not lie on bounds the
+    // products of distances below. Where the grid cosines fall, the nearest cosines to a
+    // reference point are the last one above it and the first one below it in the grid; elsewhere
+    // every grid point is looked at between the reference points around it.
     double nearest = 2.0;
-    int below = 1;
-    for (int k = 1; k <= w.ngrid; ++k) {
-        const double xf = w.gridCos[k];
-        while (below <= nz && w.x[below] > xf) ++below;
-        w.search.gridBelow[k] = below;
-        // Where rounding made the cosines rise, the neighbours are looked up again.
-        const int at = (below > nz || w.x[below] <= xf) && (below == 1 || w.x[below - 1] > xf)
-                           ? below
-                           : FirstNotAbove(w.x.data(), nz, xf);
-        if (at <= nz && xf - w.x[at] != 0.0) nearest = std::min(nearest, xf - w.x[at]);
-        if (at > 1) nearest = std::min(nearest, w.x[at - 1] - xf);
+    const double* gridCos = w.gridCos.data();
+    if (w.gridCosFalling) {
+        for (int j = 1; j <= nz; ++j) {
+            const double xj = w.x[j];
+            // The first grid cosine not above xj: the reference point's own where x was taken
+            // from the grid at iext, else found by bisection.
+            int k = w.iext[j];
+            if (!(k >= 1 && k <= w.ngrid && gridCos[k] == xj)) {
+                k = static_cast<int>(std::partition_point(gridCos + 1, gridCos + w.ngrid + 1,
+                                                          [xj](double c) { return c > xj; }) -
+                                     gridCos);
+            }
+            while (k > 1 && gridCos[k - 1] == xj) --k;
+            if (k > 1) nearest = std::min(nearest, gridCos[k - 1] - xj);
+            while (k <= w.ngrid && gridCos[k] == xj) ++k;
+            if (k <= w.ngrid) nearest = std::min(nearest, xj - gridCos[k]);
+        }
+    } else {
+        for (int k = 1; k <= w.ngrid; ++k) {
+            const double xf = gridCos[k];
+            const int at = FirstNotAbove(w.x.data(), nz, xf);
+            if (at <= nz && xf - w.x[at] != 0.0) nearest = std::min(nearest, xf - w.x[at]);
+            if (at > 1) nearest = std::min(nearest, w.x[at - 1] - xf);
+        }
     }
     // With every distance 0 or at least 1e-20, every weight between 1e-200 and 1e200 and every
     // weight times ordinate 0 or between 1e-200 and 1e300, the products of the folded form (a
@@ -216,21 +284,62 @@ void PrepareSearch(DesignWork& w) {
     // numerator sums (one more rounding in each product with y) by at most
     // (nz + foldTerms / 4 + 13) u |y|max A, first order; the margin covers the rest.
     w.search.searchK = (nz + w.search.foldTerms / kFoldTerms + 15) * 0x1p-53 * 1.01;
-    FarWeightSums(w);
+    // The wide bounds' sums over the far points on either side of each interval between
+    // reference points, each through the distance from the neighbour to the next point beyond it.
+    // Sums of positive terms, each within nz roundings of its exact value.
+    const double* x = w.x.data();
+    const double* aad = w.search.absAd.data();
+    double* far = w.search.farWide.data();
+    double sum = 0.0;  // |ad(j)| summed over j < k - 1
+    far[1] = 0.0;
+    far[2] = 0.0;
+    for (int k = 3; k <= nz + 1; ++k) {
+        sum += aad[k - 2];
+        far[k] = sum / (x[k - 2] - x[k - 1]);
+    }
+    sum = 0.0;  // over j > k
+    for (int k = nz - 1; k >= 1; --k) {
+        sum += aad[k + 1];
+        far[k] += sum / (x[k] - x[k + 1]);
+    }
 }
 
-// The exact weighted error at grid point k, already computed in this iteration.
+// The exact weighted error at grid point k, already computed in this iteration. The other lanes
+// of the exact call take the nearest points beside k whose errors are still approximate: the
+// search compares neighbours, and where one comparison was left open the next one often is too.
 double ExactErrorAt(DesignWork& w, int k) {
-    if (w.search.errorBound[k] != 0.0) {
-        ComputeErrors(w, &k, 1, true);
-        ++w.search.resolvedPoints;
-        if (w.search.fastPoints >= kResolveSample &&
-            w.search.resolvedPoints * kResolveRatio > w.search.fastPoints &&
-            w.search.mode != SearchMode::FastWherever) {
-            UseExactErrors(w);
+    ErrorSearchCache& s = w.search;
+    if (s.errorBound[k] != 0.0) {
+        int points[kLanes] = {k};
+        int count = 1;
+        for (int d = 1; d <= kLanes && count < kLanes; ++d) {
+            for (const int p : {k + d, k - d}) {
+                if (count < kLanes && p >= 1 && p <= w.ngrid && s.errorStamp[p] == s.searchStamp &&
+                    s.errorBound[p] != 0.0) {
+                    points[count++] = p;
+                }
+            }
+        }
+        ComputeErrors(w, points, count, true);
+        ++s.resolvedPoints;
+        if (s.fastPoints >= kResolveSample && s.resolvedPoints * kResolveRatio > s.fastPoints &&
+            s.mode != SearchMode::FastWherever) {
+            // The rest of the iteration is evaluated exactly; the approximate errors stay.
+            s.fastSearch = false;
         }
     }
-    return w.search.errorCache[k];
+    return s.errorCache[k];
+}
+
+double TightErrorBound(DesignWork& w, int k) {
+    ErrorSearchCache& s = w.search;
+    if (s.errorBound[k] != 0.0 && s.boundStamp[k] != s.searchStamp) {
+        // Both bounds hold; the wide one stays where rounding left the tight one above it.
+        s.errorBound[k] = std::min(s.errorBound[k],
+                                   ErrorBound(w, k, s.fastValue[k], s.fastDen[k], s.errorCache[k]));
+        s.boundStamp[k] = s.searchStamp;
+    }
+    return s.errorBound[k];
 }
 
 // How far ahead of a missing point the search looks for further points to compute with it.
@@ -261,12 +370,29 @@ double ErrorAt(DesignWork& w, int k, int step) {
 // rare, and a wrong guess costs only lanes.
 constexpr int kMaxPredictedClimb = 8;
 
+// atan(z) within about 1e-5 (an odd polynomial in z over [-1, 1], pi / 2 - atan(1 / z) beyond):
+// the guess is rounded to whole steps, far coarser than that.
+double Arctangent(double z) {
+    const bool outside = std::fabs(z) > 1.0;
+    const double t = outside ? 1.0 / z : z;
+    const double t2 = t * t;
+    const double a =
+        t * (0.99997726 +
+             t2 * (-0.33262347 +
+                   t2 * (0.19354346 + t2 * (-0.11643287 + t2 * (0.05265332 + t2 * -0.01172120)))));
+    if (!outside) return a;
+    return (z > 0.0 ? 1.5707963267948966 : -1.5707963267948966) - a;
+}
+
 int TopOffset(double below, double centre, double above) {
     const double c = (above + below) / (2.0 * centre);
     double top = 1.0;
-    if (c > 0.0 && c < 1.0) {
-        const double phi = std::acos(c);
-        top = std::atan2(above - below, 2.0 * centre * std::sin(phi)) / phi;
+    if (c > 0.0 && c < 1.0 && centre > 0.0) {
+        // sin(phi) from cos(phi), phi = atan(sin / cos); both arctangents of positive
+        // denominators.
+        const double sine = std::sqrt(1.0 - c * c);
+        const double phi = Arctangent(sine / c);
+        top = Arctangent((above - below) / (2.0 * centre * sine)) / phi;
     }
     if (!(top < kMaxPredictedClimb)) return kMaxPredictedClimb;
     if (!(top > -kMaxPredictedClimb)) return -kMaxPredictedClimb;
@@ -302,6 +428,26 @@ void PrecomputeErrors(DesignWork& w, int firstSign) {
                                       : -std::numeric_limits<double>::infinity();
     };
     const bool predict = w.search.predictClimbs && w.dev > 0.0;
+    if (w.search.fastSearch && w.search.mode != SearchMode::FastWherever) {
+        // The points above reference points spread over the set, first: how many of their
+        // comparisons with the deviation the bounds leave open.
+        int sample[kOpenSample];
+        for (int i = 0; i < kOpenSample; ++i) {
+            sample[i] =
+                1 + static_cast<int>(static_cast<long long>(i) * (w.nz - 1) / (kOpenSample - 1));
+            take(w.iext[sample[i]] + 1);
+        }
+        flush();
+        int open = 0;
+        for (int i = 0; i < kOpenSample; ++i) {
+            const int p = w.iext[sample[i]] + 1;
+            if (p > w.ngrid || w.search.errorBound[p] == 0.0) continue;
+            const double sign = (sample[i] - 1) % 2 == 0 ? firstSign : -firstSign;
+            const double diff = sign * w.search.errorCache[p] - w.dev;
+            if (!(std::fabs(diff) > TightErrorBound(w, p) * (1.0 + 1e-9))) ++open;
+        }
+        if (open > kOpenAllowed) w.search.fastSearch = false;
+    }
     for (int j = 1; j <= w.nz; ++j) {
         if (!predict) take(w.iext[j] - 1);
         take(w.iext[j] + 1);
@@ -339,6 +485,9 @@ void NewErrorStamp(DesignWork& w) {
     if (++w.search.searchStamp == 0) {
         // The counter wrapped: clear the stamps so that no old block looks current.
         w.search.errorStamp.fill(0);
+        w.search.boundStamp.fill(0);
+        w.search.farAboveStamp.fill(0);
+        w.search.farBelowStamp.fill(0);
         w.search.searchStamp = 1;
     }
 }

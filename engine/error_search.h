@@ -21,8 +21,7 @@ constexpr int kFoldTerms = 4;
 // however wide the bounds.
 enum class SearchMode { Usual, ExactOnly, FastWherever };
 
-// What the search keeps from one iteration (and, for sampledBound, from one iteration to the
-// next).
+// What the search keeps from one iteration.
 struct ErrorSearchCache {
     SearchMode mode = SearchMode::Usual;
 
@@ -31,22 +30,37 @@ struct ErrorSearchCache {
     std::array<double, kGridCapacity + 2> errorCache;
     std::array<unsigned, kGridCapacity + 2> errorStamp{};
     unsigned searchStamp = 0;
-    // |errorCache[k] - exact error| <= errorBound[k]; 0 once the value is the exact one.
+    // |errorCache[k] - exact error| <= errorBound[k]; 0 once the value is the exact one. A faster
+    // error first gets the wide bound that needs no sums over the reference set; the tight one
+    // (TightErrorBound) replaces it when a comparison needs it, and boundStamp[k] then equals
+    // searchStamp.
     std::array<double, kGridCapacity + 2> errorBound;
+    std::array<unsigned, kGridCapacity + 2> boundStamp{};
+    // The faster evaluation's value of the interpolant and its denominator sum at each point it
+    // evaluated in this iteration, from which the tight bound is formed.
+    std::array<double, kGridCapacity + 2> fastValue;
+    std::array<double, kGridCapacity + 2> fastDen;
 
     // Whether the errors computed before the search also cover the climbs the ripples' tops
     // predict (PrecomputeErrors); off only to compare with the neighbours alone.
     bool predictClimbs = true;
+    // Whether a scan of the search may pass over the points between two reference points where
+    // the turning points of the interpolant are all accounted for (ExtremalSearch::Certify); off
+    // only to compare with the scan of every point.
+    bool passOver = true;
+    // For each interval between reference points j and j + 1 (0: below the first, nz: above the
+    // last), whether the interpolant is monotone over its grid points in this iteration.
+    std::array<bool, kMaxCosines + 4> monotoneAfter;
+    // Where and with which sign the slope of the interpolant along the grid is known.
+    std::array<int, 2 * kMaxCosines + 8> slopeSample;
     long long evaluationCalls = 0;  // kernel calls for errors (kExchangeLanes points each)
 
     bool fastSearch = false;        // this iteration uses the faster evaluation (still)
     int fastPoints = 0;             // points evaluated the faster way in this iteration
-    int resolvedPoints = 0;         // of them, points whose exact error was needed after all
+    int resolvedPoints = 0;         // exact calls for points of them needed after all
     long long fastPointsTotal = 0;  // points evaluated the faster way, all iterations together
-    double sampledBound = 0.0;      // median bound of the last sampled iteration's first points
-    std::array<int, kGridCapacity + 2> fastList;  // the points of fastPoints, in order
-    double searchYMax = 0.0;                      // largest |y(j)|
-    double searchK = 0.0;  // rounding-error factor of the two summations (see ErrorBound)
+    double searchYMax = 0.0;        // largest |y(j)|
+    double searchK = 0.0;           // rounding-error factor of the two summations (see ErrorBound)
 
     // The reference set as the faster evaluation reads it (0-based, padded to whole groups of
     // kFoldTerms with terms of weight 0): abscissae, weights and weights times ordinates.
@@ -54,13 +68,25 @@ struct ErrorSearchCache {
     std::array<double, kMaxCosines + 4> foldAd;
     std::array<double, kMaxCosines + 4> foldAdY;
     int foldTerms = 0;
-    // |ad(j)| and, for each reference point k, the sums of |ad(j)| / |x(j) - x(k)| over the points
-    // above it (j < k) and below it (j > k): they bound sum |ad(j) / (x - x(j))| between points.
+    // |ad(j)|, and for the interval between reference points k - 1 and k, the wide bound of
+    // sum |ad(j) / (x - x(j))| over every other reference point j: those above through the
+    // distance from x(k - 1) to x(k - 2), those below through that from x(k) to x(k + 1).
     std::array<double, kMaxCosines + 4> absAd;
+    std::array<double, kMaxCosines + 4> farWide;
+    // For reference point k, the sums of |ad(j)| / |x(j) - x(k)| over the points above it (j < k)
+    // and below it (j > k): they bound sum |ad(j) / (x - x(j))| between points tightly. Each is
+    // formed the first time a tight bound needs it in an iteration (its stamp then equals
+    // searchStamp).
     std::array<double, kMaxCosines + 4> farAbove;
     std::array<double, kMaxCosines + 4> farBelow;
-    // For each grid point, the first reference point whose abscissa is not above its cosine.
+    std::array<unsigned, kMaxCosines + 4> farAboveStamp{};
+    std::array<unsigned, kMaxCosines + 4> farBelowStamp{};
+    // For each grid point, the first reference point whose abscissa is not above its cosine, while
+    // gridBelowValid; else the reference point found for the last grid point whose bound was
+    // formed, where the next look-up starts (the search moves in small steps).
     std::array<int, kGridCapacity + 2> gridBelow;
+    bool gridBelowValid = false;
+    int belowHint = 1;
 };
 
 // Prepares the search for the reference set of a new iteration (x, y, ad and dev set): the faster
@@ -84,5 +110,9 @@ double ErrorAt(DesignWork& w, int k, int step);
 
 // The exact weighted error at grid point k, already computed in this iteration.
 double ExactErrorAt(DesignWork& w, int k);
+
+// The tight bound of the error at grid point k, already computed in this iteration (0 when it is
+// the exact one); errorBound[k] becomes it.
+double TightErrorBound(DesignWork& w, int k);
 
 }  // namespace ondela

@@ -185,70 +185,65 @@ ONDELA_KERNEL_BODY void FoldedBody(const DesignWork& w, const double* xf, double
 #endif
 }
 
-// farAbove(k) = sum over j < k of |ad(j)| / (x(j) - x(k)); farBelow(k) = sum over j > k of
-// |ad(j)| / (x(k) - x(j)). x(1..nz) must be falling. Every quotient is formed once for both sums.
-ONDELA_KERNEL_BODY void FarWeightSumsBody(DesignWork& w) {
+// The sum of |ad(j)| / |x(j) - x(k)| over j < k (above) or j > k (below) for falling x: four
+// partial sums side by side, then the rest one by one.
+ONDELA_KERNEL_BODY double FarWeightSumBody(const DesignWork& w, int k, bool above) {
     const double* x = w.x.data();
     const double* aad = w.search.absAd.data();
-    double* above = w.search.farAbove.data();
-    double* below = w.search.farBelow.data();
-    const int nz = w.nz;
-    for (int k = 1; k <= nz; ++k) above[k] = 0.0;
-    for (int j = 1; j <= nz; ++j) {
-        const double xj = x[j];
-        const double aj = aad[j];
-        int k = j + 1;
-        double sum = 0.0;
+    const double xk = x[k];
+    // Above k the distances are x(j) - x(k), below it x(k) - x(j): the same quotients with the
+    // sign of the difference turned, which is exact.
+    const double turn = above ? 1.0 : -1.0;
+    int j = above ? 1 : k + 1;
+    const int last = above ? k - 1 : w.nz;
+    double sum = 0.0;
 #if ONDELA_VECTOR_LANES
-        Lanes sumv = {};
-        for (; k + kLanes - 1 <= nz; k += kLanes) {
-            Lanes xk;
-            Lanes ak;
-            Lanes up;
-            std::memcpy(&xk, x + k, sizeof xk);
-            std::memcpy(&ak, aad + k, sizeof ak);
-            std::memcpy(&up, above + k, sizeof up);
-            const Lanes inv = 1.0 / (xj - xk);
-            up += aj * inv;
-            sumv += ak * inv;
-            std::memcpy(above + k, &up, sizeof up);
-        }
-        for (int i = 0; i < kLanes; ++i) sum += sumv[i];
-#endif
-        for (; k <= nz; ++k) {
-            const double inv = 1.0 / (xj - x[k]);
-            above[k] += aj * inv;
-            sum += aad[k] * inv;
-        }
-        below[j] = sum;
+    Lanes sumv = {};
+    for (; j + kLanes - 1 <= last; j += kLanes) {
+        Lanes xj;
+        Lanes aj;
+        std::memcpy(&xj, x + j, sizeof xj);
+        std::memcpy(&aj, aad + j, sizeof aj);
+        sumv += aj / ((xj - xk) * turn);
     }
+    for (int i = 0; i < kLanes; ++i) sum += sumv[i];
+#endif
+    for (; j <= last; ++j) sum += aad[j] / ((x[j] - xk) * turn);
+    return sum;
 }
 
 // Barycentric weights of the reference points k0 .. k0+kWeightBlock-1 (indices past nz repeat
 // nz and are not stored): ad(k) = 1 / prod 2 (x(k) - x(j)) over j != k, the product taken in
-// `jet` interleaved passes so that it neither overflows nor underflows for long filters.
+// `jet` interleaved passes so that it neither overflows nor underflows for long filters. Each
+// factor is formed as 2 x(k) - 2 x(j): doubling is exact, so that difference is exactly twice
+// x(k) - x(j) as rounded, and d times it is the double that (2 d) (x(k) - x(j)) gives.
 ONDELA_KERNEL_BODY void BarycentricWeightBody(DesignWork& w, int k0, int jet) {
     const double* x = w.x.data();
     const int nz = w.nz;
 #if ONDELA_VECTOR_LANES
     LaneMask kv[kWeightGroups];
-    Lanes q[kWeightGroups];
+    Lanes q[kWeightGroups];  // 2 x(k)
     Lanes d[kWeightGroups];
     for (int g = 0; g < kWeightGroups; ++g) {
         for (int i = 0; i < kLanes; ++i) {
             const int k = std::min(k0 + kLanes * g + i, nz);
             kv[g][i] = k;
-            q[g][i] = x[k];
+            q[g][i] = 2.0 * x[k];
             d[g][i] = 1.0;
         }
     }
     for (int m = 1; m <= jet; ++m) {
         for (int j = m; j <= nz; j += jet) {
-            const double xj = x[j];
+            const double xj = 2.0 * x[j];
+            if (j < k0 || j >= k0 + kWeightBlock) {
+#pragma GCC unroll 4
+                for (int g = 0; g < kWeightGroups; ++g) d[g] = d[g] * (q[g] - xj);
+                continue;
+            }
 #pragma GCC unroll 4
             for (int g = 0; g < kWeightGroups; ++g) {
                 // Lane k skips its own point j == k: it keeps d there.
-                const Lanes next = 2.0 * d[g] * (q[g] - xj);
+                const Lanes next = d[g] * (q[g] - xj);
                 const LaneMask skip = kv[g] == static_cast<long long>(j);
                 d[g] = reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(d[g]) & skip) |
                                                (reinterpret_cast<LaneMask>(next) & ~skip));
@@ -264,10 +259,10 @@ ONDELA_KERNEL_BODY void BarycentricWeightBody(DesignWork& w, int k0, int jet) {
 #else
     for (int k = k0; k < k0 + kWeightBlock && k <= nz; ++k) {
         double d = 1.0;
-        const double q = x[k];
+        const double q = 2.0 * x[k];
         for (int m = 1; m <= jet; ++m) {
             for (int j = m; j <= nz; j += jet) {
-                if (j != k) d = 2.0 * d * (q - x[j]);
+                if (j != k) d = d * (q - 2.0 * x[j]);
             }
         }
         w.ad[k] = 1.0 / d;
@@ -279,7 +274,7 @@ ONDELA_KERNEL_BODY void BarycentricWeightBody(DesignWork& w, int k0, int jet) {
 struct KernelTable {
     void (*interpolant)(const DesignWork&, const double*, double*);
     void (*folded)(const DesignWork&, const double*, double*, double*);
-    void (*farWeightSums)(DesignWork&);
+    double (*farWeightSum)(const DesignWork&, int, bool);
     void (*weights)(DesignWork&, int, int);
 };
 
@@ -290,14 +285,14 @@ void InterpolantPortable(const DesignWork& w, const double* xf, double* out) {
 void FoldedPortable(const DesignWork& w, const double* xf, double* out, double* den) {
     FoldedBody(w, xf, out, den);
 }
-void FarWeightSumsPortable(DesignWork& w) {
-    FarWeightSumsBody(w);
+double FarWeightSumPortable(const DesignWork& w, int k, bool above) {
+    return FarWeightSumBody(w, k, above);
 }
 void WeightsPortable(DesignWork& w, int k0, int jet) {
     BarycentricWeightBody(w, k0, jet);
 }
 
-constexpr KernelTable kPortable = {InterpolantPortable, FoldedPortable, FarWeightSumsPortable,
+constexpr KernelTable kPortable = {InterpolantPortable, FoldedPortable, FarWeightSumPortable,
                                    WeightsPortable};
 
 #if ONDELA_AVX2_PATH
@@ -309,8 +304,8 @@ constexpr KernelTable kPortable = {InterpolantPortable, FoldedPortable, FarWeigh
 ONDELA_AVX2 void InterpolantAvx2(const DesignWork& w, const double* xf, double* out) {
     InterpolantBody(w, xf, out);
 }
-ONDELA_AVX2 void FarWeightSumsAvx2(DesignWork& w) {
-    FarWeightSumsBody(w);
+ONDELA_AVX2 double FarWeightSumAvx2(const DesignWork& w, int k, bool above) {
+    return FarWeightSumBody(w, k, above);
 }
 ONDELA_AVX2 void WeightsAvx2(DesignWork& w, int k0, int jet) {
     BarycentricWeightBody(w, k0, jet);
@@ -350,7 +345,7 @@ ONDELA_AVX2 void FoldedAvx2(const DesignWork& w, const double* xf, double* out, 
     _mm256_storeu_pd(den, denv);
 }
 
-constexpr KernelTable kAvx2 = {InterpolantAvx2, FoldedAvx2, FarWeightSumsAvx2, WeightsAvx2};
+constexpr KernelTable kAvx2 = {InterpolantAvx2, FoldedAvx2, FarWeightSumAvx2, WeightsAvx2};
 
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -429,8 +424,8 @@ void FoldedInterpolant(const DesignWork& w, const double* xf, double* out, doubl
     Kernels().folded(w, xf, out, den);
 }
 
-void FarWeightSums(DesignWork& w) {
-    Kernels().farWeightSums(w);
+double FarWeightSum(const DesignWork& w, int k, bool above) {
+    return Kernels().farWeightSum(w, k, above);
 }
 
 void BarycentricWeightLanes(DesignWork& w, int k0, int jet) {

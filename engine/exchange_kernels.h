@@ -37,8 +37,10 @@ void InterpolantLanes(const DesignWork& w, const double* xf, double* out);
 // one shared division; den receives the denominator sums (non-finite on a reference point).
 void FoldedInterpolant(const DesignWork& w, const double* xf, double* out, double* den);
 
-// search.farAbove and search.farBelow of the reference set (x falling, search.absAd set).
-void FarWeightSums(DesignWork& w);
+// For reference point k of the falling abscissae x(1..nz): the sum of |ad(j)| / (x(j) - x(k))
+// over the points above it (j < k) when `above`, else of |ad(j)| / (x(k) - x(j)) over the points
+// below it (j > k); search.absAd must be set.
+double FarWeightSum(const DesignWork& w, int k, bool above);
 
 // Reference points whose barycentric weights are computed together: four vectors of lanes, so
 // that four independent products are in flight.

@@ -74,8 +74,21 @@ class ExtremalSearch {
             // Down-search from below the current point.
             bool moved = false;
             bool stopped = false;
+            bool passed = false;  // points of the scan passed over
             for (l = iext[point_] - 1; l > lower_; --l) {
+                if (l < iext[point_] - 1 && PassesOver(l, point_ - 1)) {
+                    passed = true;
+                    continue;
+                }
                 if (Beats(l, -1)) {
+                    if (passed) {
+                        // Not as the turning points promised: the scan starts again and reads
+                        // every point.
+                        passing_ = Passing::Off;
+                        passed = false;
+                        l = iext[point_];
+                        continue;
+                    }
                     DownSearchFrom(l);
                     moved = true;
                     break;
@@ -97,7 +110,17 @@ class ExtremalSearch {
                     continue;
                 }
                 for (++l; l < upper_; ++l) {
+                    if (PassesOver(l, point_)) {
+                        passed = true;
+                        continue;
+                    }
                     if (Beats(l, 1)) {
+                        if (passed) {
+                            passing_ = Passing::Off;
+                            passed = false;
+                            l = iext[point_] + 1;
+                            continue;
+                        }
                         UpSearchFrom(l);
                         moved = true;
                         break;
@@ -113,27 +136,189 @@ class ExtremalSearch {
   private:
     enum class Next { Search, Changed, Converge };
 
+    // Whether the scan may pass over grid point l, which lies between reference points gap and
+    // gap + 1 (0: below the first, nz + 1: above the last) while no reference point has moved:
+    // where the interpolant is monotone there, the signed error over the points of one band
+    // peaks at either end of them, so only the points beside the reference points and the
+    // first and last points of each band are read.
+    bool PassesOver(int l, int gap) {
+        if (passing_ == Passing::Unknown) Certify();
+        if (passing_ != Passing::Allowed || !w_.search.monotoneAfter[gap]) return false;
+        const int* iext = w_.iext.data();
+        if ((gap >= 1 && l == iext[gap] + 1) || (gap < w_.nz && l == iext[gap + 1] - 1)) {
+            return false;
+        }
+        for (int b = 1; b <= w_.nbands; ++b) {
+            if (l == w_.bandFirst[b] || l == w_.bandFirst[b + 1] - 1) return false;
+        }
+        return true;
+    }
+
+    int BandOf(int l) const {
+        int b = 1;
+        while (b < w_.nbands && l >= w_.bandFirst[b + 1]) ++b;
+        return b;
+    }
+
+    // Marks the intervals between reference points over whose grid points the interpolant is
+    // monotone, from the turns the errors beside the reference points force. The interpolant is
+    // a polynomial of degree nfcns - 1 in x, and x falls with the frequency, so its slope along
+    // the grid changes sign at most nfcns - 2 times. Within one band the error is the
+    // interpolant scaled and shifted, and each reference point's error is the deviation times
+    // its sign; so where a neighbour in the same band has an error (times that sign) strictly
+    // below or above the deviation, the slope has a known sign somewhere between the two points.
+    // Successive such samples of opposite signs force a turn between them; two of the same sign
+    // have an even number of turns between them, and below the first sample or above the last
+    // any number. With T forced turns, E = nfcns - 2 - T turns are free: E < 2 leaves the slope
+    // one sign between successive samples of the same sign, and E = 0 also below the first and
+    // above the last. A comparison that the bounds cannot decide is decided on exact errors, so
+    // every search decides the same. Where the deviation is not far above the rounding of the
+    // errors, nothing is passed over.
+    void Certify() {
+        passing_ = Passing::Off;
+        const int nz = w_.nz;
+        const int nfcns = w_.nfcns;
+        if (!w_.search.passOver || nfcns < 3 || !(w_.dev > 0.0)) return;
+        double ymax = 0.0;
+        for (int j = 1; j <= nz; ++j) ymax = std::max(ymax, std::fabs(w_.y[j]));
+        double wmax = 0.0;
+        for (int b = 1; b <= w_.nbands; ++b) wmax = std::max(wmax, std::fabs(w_.wtx[b]));
+        const double rounding = (nz + 16) * 0x1p-53 * (ymax + 1.0) * wmax;
+        if (!(w_.dev > 1e7 * rounding)) return;
+        const int* iext = w_.iext.data();
+        // The samples of the slope's sign, rising along the grid: sign times (g + 1) for the
+        // stretch between grid points g and g + 1.
+        int* sample = w_.search.slopeSample.data();
+        int samples = 0;
+        auto add = [&](int g, int sign) {
+            if (samples > 0 && std::abs(sample[samples - 1]) == g + 1) {
+                // The stretch between two neighbouring reference points, seen from both.
+                if ((sample[samples - 1] > 0) != (sign > 0)) samples = -1;
+                return;
+            }
+            sample[samples++] = sign * (g + 1);
+        };
+        for (int j = 1; j <= nz && samples >= 0; ++j) {
+            const int sign = (j - 1) % 2 == 0 ? startSign_ : -startSign_;
+            const int l = iext[j];
+            const int band = BandOf(l);
+            int falls = 0;  // whether sign times the error falls from l to l + 1 (1), rises (-1)
+            if (l < w_.ngrid && BandOf(l + 1) == band) {
+                falls = Compare(l + 1, sign, 1);
+                if (falls != 0 && l > 1 && BandOf(l - 1) == band && falls > 0) {
+                    // Beside a point whose error rises before it (its neighbour below is
+                    // computed ahead of the search where the one above does not climb).
+                    const int rises = Compare(l - 1, sign, -1);
+                    if (rises != 0) add(l - 1, rises * sign);
+                }
+                if (falls != 0 && samples >= 0) add(l, -falls * sign);
+            }
+        }
+        if (samples < 0) return;
+        int forced = 0;
+        for (int i = 1; i < samples; ++i) {
+            if ((sample[i] > 0) != (sample[i - 1] > 0)) ++forced;
+        }
+        const int free = nfcns - 2 - forced;
+        if (free < 0 || free >= 2) return;
+        // For each interval, the last sample at or below its lower reference point's stretch
+        // and the first at or above its upper one's.
+        bool* monotone = w_.search.monotoneAfter.data();
+        int next = 0;  // first sample not below the interval's lower end
+        for (int g = 0; g <= nz; ++g) {
+            const int low = g >= 1 ? iext[g] : 0;
+            const int high = g < nz ? iext[g + 1] : w_.ngrid + 1;
+            while (next < samples && std::abs(sample[next]) - 1 <= low) ++next;
+            int above = next;
+            while (above < samples && std::abs(sample[above]) - 1 < high - 1) ++above;
+            const bool hasBelow = next > 0;
+            const bool hasAbove = above < samples;
+            if (hasBelow && hasAbove) {
+                monotone[g] = (sample[next - 1] > 0) == (sample[above] > 0) && above == next;
+            } else {
+                monotone[g] = free == 0 && above == next;
+            }
+        }
+        passing_ = Passing::Allowed;
+    }
+
+    // Whether sign times the error at l lies below the deviation (1), above it (-1) or on it
+    // (0), decided on the exact error where the bounds leave it open.
+    int Compare(int l, int sign, int step) {
+        const double err = Error(l, step);
+        Level level{sign * err, w_.search.errorBound[l], l, sign, 0};
+        Level deviation{w_.dev};
+        if (Exceeds(deviation, level)) return 1;
+        if (Exceeds(level, deviation)) return -1;
+        return 0;
+    }
+
     // step: the direction in which the search moves on from l.
     bool Beats(int l, int step) {
-        const double err = ErrorAt(w_, l, step);
+        const double err = Error(l, step);
         candidate_ = Level{sign_ * err, w_.search.errorBound[l], l, sign_, 0};
         return Exceeds(candidate_, toBeat_);
     }
 
     // a - b > 0 for the exact levels (for doubles the same as a > b), decided on the approximate
-    // ones where their bounds allow.
+    // ones where their bounds allow, first the wide bounds, then the tight ones.
     bool Exceeds(Level& a, Level& b) {
         if (a.bound != 0.0 || b.bound != 0.0) {
-            const double diff = a.value - b.value;
-            const double tol = (a.bound + b.bound) * (1.0 + 1e-9);
-            if (std::isfinite(diff) && std::isfinite(tol)) {
-                if (diff > tol) return true;
-                if (diff < -tol) return false;
-            }
-            Resolve(a);
-            Resolve(b);
+            bool exceeds = false;
+            if (Decided(a, b, exceeds)) return exceeds;
+            return ExceedsOpen(a, b);
         }
         return a.value - b.value > 0.0;
+    }
+
+    // Exceeds where the wide bounds leave the comparison open.
+    bool ExceedsOpen(Level& a, Level& b) {
+        bool exceeds = false;
+        const bool tighter = Tighten(a);
+        if ((Tighten(b) || tighter) && Decided(a, b, exceeds)) return exceeds;
+        Resolve(a);
+        Resolve(b);
+        return a.value - b.value > 0.0;
+    }
+
+    // The error at grid point l in this iteration: cached, or computed with the next unknown
+    // points in the direction step.
+    double Error(int l, int step) {
+        const ErrorSearchCache& s = w_.search;
+        return s.errorStamp[l] == s.searchStamp ? s.errorCache[l] : ErrorAt(w_, l, step);
+    }
+
+    // Whether the bounds decide a - b > 0, and if so how.
+    static bool Decided(const Level& a, const Level& b, bool& exceeds) {
+        const double diff = a.value - b.value;
+        const double tol = (a.bound + b.bound) * (1.0 + 1e-9);
+        if (!std::isfinite(diff) || !std::isfinite(tol)) return false;
+        if (diff > tol) {
+            exceeds = true;
+            return true;
+        }
+        if (diff < -tol) {
+            exceeds = false;
+            return true;
+        }
+        return false;
+    }
+
+    // Replaces a level's wide bound by its tight one (scaled as the level was); false when that is
+    // no narrower.
+    bool Tighten(Level& level) {
+        if (level.bound == 0.0 || level.point == 0) return false;
+        if (w_.search.errorBound[level.point] == 0.0) {
+            // The exact value is known by now.
+            Resolve(level);
+            return true;
+        }
+        Level tight{level.sign * w_.search.errorCache[level.point],
+                    TightErrorBound(w_, level.point), level.point, level.sign, 0};
+        for (int i = 0; i < level.scaled; ++i) tight = Scaled(tight);
+        if (!(tight.bound < level.bound)) return false;
+        level = tight;
+        return true;
     }
 
     // Replaces an approximate level by the exact one, computed as the exact search computes it.
@@ -247,6 +432,9 @@ class ExtremalSearch {
     // (luck) an extreme was found below the first reference point, or above the last one.
     bool extremeBelow_ = false;
     bool extremeAbove_ = false;
+    // Whether scans may pass over points (PassesOver): not yet known, allowed, or not.
+    enum class Passing { Unknown, Allowed, Off };
+    Passing passing_ = Passing::Unknown;
     Level toBeat_;      // (comp) the level a candidate must exceed
     Level candidate_;   // sign_ times the error at the point Beats examined last
     Level firstLevel_;  // (y1) the level the first reference point reached
@@ -320,6 +508,7 @@ int BuildGrid(DesignWork& w, int nfcns, int density, int capacity) {
     w.grid[1] = w.edge[1];
     for (int l = 1; l <= w.nbands; ++l) {
         const double upper = w.edge[2 * l];
+        w.bandFirst[l] = j;
         do {
             w.des[j] = w.fx[l];
             w.wt[j] = w.wtx[l];
@@ -331,9 +520,14 @@ int BuildGrid(DesignWork& w, int nfcns, int density, int capacity) {
         if (l < w.nbands) w.grid[j] = w.edge[2 * l + 1];
     }
     w.ngrid = j - 1;
+    w.bandFirst[w.nbands + 1] = j;
     // The reference set needs nfcns + 1 distinct grid points.
     if (w.ngrid <= nfcns) return GRID_OVERFLOW;
     for (int k = 1; k <= w.ngrid; ++k) w.gridCos[k] = std::cos(kTwoPi * w.grid[k]);
+    w.gridCosFalling = true;
+    for (int k = 1; k < w.ngrid; ++k) {
+        if (!(w.gridCos[k + 1] < w.gridCos[k])) w.gridCosFalling = false;
+    }
     return 0;
 }
 
@@ -384,7 +578,6 @@ int RemezExchange(DesignWork& w) {
     const int nz = w.nz;
     const int jet = (w.nfcns - 1) / 15 + 1;
     double devl = -1.0;
-    w.search.sampledBound = 0.0;
     for (int iteration = 1;; ++iteration) {
         w.iext[nz + 1] = w.ngrid + 1;
         if (iteration > kMaxIterations) {

@@ -36,7 +36,7 @@ struct Outcome {
 enum class Search { Exact, Usual, Forced };
 
 Outcome Exchange(DesignWork& w, int taps, const std::vector<Band>& bands, int density,
-                 Search search, bool predictClimbs = true) {
+                 Search search, bool predictClimbs = true, bool passOver = true) {
     w.nbands = static_cast<int>(bands.size());
     for (int l = 1; l <= w.nbands; ++l) {
         w.edge[2 * l - 1] = bands[l - 1].lower;
@@ -52,6 +52,7 @@ Outcome Exchange(DesignWork& w, int taps, const std::vector<Band>& bands, int de
     w.search.fastPointsTotal = 0;
     w.search.evaluationCalls = 0;
     w.search.predictClimbs = predictClimbs;
+    w.search.passOver = passOver;
     Outcome o;
     o.status = BuildGrid(w, w.nfcns, density, density * 2050);
     if (o.status != 0) return o;
@@ -177,6 +178,63 @@ TEST(ExchangeSearch, ErrorsComputedAheadChangeNoDecision) {
     }
     // The predicted climbs fill lanes that the search would otherwise leave unread.
     EXPECT_LT(calls[1] * 100, calls[0] * 95) << calls[1] << " " << calls[0];
+}
+
+TEST(ExchangeSearch, PassingOverMonotoneStretchesFindsEveryExtreme) {
+    // Scans that pass over the points where the turning points of the interpolant are all
+    // accounted for, against scans of every grid point: the same reference sets, deviation and
+    // coefficients, bit for bit, over filters of every type, one to five bands, ordinary designs,
+    // designs at the rounding floor and degenerate ones, on the exact search and the usual one.
+    const std::vector<std::vector<Band>> shapes = {
+        {{0.0, 0.5, 1.0, 1.0}},
+        {{0.0, 0.1, 1.0, 1.0}, {0.12, 0.5, 0.0, 10.0}},
+        {{0.0, 0.1, 1.0, 1.0}, {0.1 + 4.0 / 1023, 0.5, 0.0, 10.0}},
+        {{0.0, 0.2, 0.0, 10.0}, {0.25, 0.5, 1.0, 1.0}},
+        {{0.0, 0.1, 0.0, 10.0}, {0.15, 0.25, 1.0, 1.0}, {0.3, 0.5, 0.0, 5.0}},
+        {{0.0, 0.1, 1.0, 1.0}, {0.15, 0.25, 0.0, 30.0}, {0.3, 0.5, 1.0, 1.0}},
+        {{0.0, 0.2, 1.0, 1.0}, {0.3, 0.5, 0.0, 1.0}},
+        {{0.02, 0.1, 0.0, 100.0}, {0.13, 0.45, 1.0, 1.0}},
+        {{0.0, 0.08, 1.0, 1.0},
+         {0.11, 0.2, 0.0, 8.0},
+         {0.24, 0.33, 0.5, 2.0},
+         {0.36, 0.5, 0.0, 20.0}},
+        {{0.0, 0.05, 0.0, 3.0},
+         {0.08, 0.15, 1.0, 1.0},
+         {0.18, 0.25, 0.0, 7.0},
+         {0.29, 0.38, 1.0, 1.0},
+         {0.42, 0.5, 0.0, 4.0}},
+    };
+    struct Size {
+        int taps;
+        int density;
+    };
+    const Size sizes[] = {{11, 8}, {63, 16}, {127, 40}, {255, 16}, {511, 20}, {1023, 16}};
+    auto full = std::make_unique<DesignWork>();
+    auto passing = std::make_unique<DesignWork>();
+    long long calls[2] = {};
+    for (size_t s = 0; s < shapes.size(); ++s) {
+        for (const Size& size : sizes) {
+            for (const Search search : {Search::Exact, Search::Usual}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "shape " << s << ", " << size.taps << " taps, density "
+                             << size.density << (search == Search::Exact ? ", exact" : ""));
+                const Outcome f =
+                    Exchange(*full, size.taps, shapes[s], size.density, search, true, false);
+                const Outcome p = Exchange(*passing, size.taps, shapes[s], size.density, search);
+                EXPECT_EQ(p.status, f.status);
+                EXPECT_EQ(std::memcmp(&p.dev, &f.dev, sizeof(double)), 0) << p.dev << " " << f.dev;
+                EXPECT_EQ(p.iext, f.iext);
+                EXPECT_TRUE(SameBits(p.alpha, f.alpha));
+                if (f.status == 0) {
+                    calls[0] += f.evaluationCalls;
+                    calls[1] += p.evaluationCalls;
+                }
+            }
+        }
+    }
+    // The closing scans of designs that settle no longer read every point (those over more
+    // than one transition band leave too many turns unaccounted for, and read them all).
+    EXPECT_LT(calls[1] * 100, calls[0] * 93) << calls[1] << " " << calls[0];
 }
 
 TEST(ExchangeSearch, FasterErrorsLieWithinTheirBounds) {
