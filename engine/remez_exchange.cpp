@@ -76,9 +76,13 @@ class ExtremalSearch {
             bool stopped = false;
             bool passed = false;  // points of the scan passed over
             for (l = iext[point_] - 1; l > lower_; --l) {
-                if (l < iext[point_] - 1 && PassesOver(l, point_ - 1)) {
-                    passed = true;
-                    continue;
+                if (l < iext[point_] - 1) {
+                    const int next = NextRead(l, -1, point_ - 1, lower_);
+                    if (next != l) {
+                        passed = true;
+                        l = next;
+                        if (l <= lower_) break;
+                    }
                 }
                 if (Beats(l, -1)) {
                     if (passed) {
@@ -110,9 +114,11 @@ class ExtremalSearch {
                     continue;
                 }
                 for (++l; l < upper_; ++l) {
-                    if (PassesOver(l, point_)) {
+                    const int next = NextRead(l, 1, point_, upper_);
+                    if (next != l) {
                         passed = true;
-                        continue;
+                        l = next;
+                        if (l >= upper_) break;
                     }
                     if (Beats(l, 1)) {
                         if (passed) {
@@ -136,22 +142,26 @@ class ExtremalSearch {
   private:
     enum class Next { Search, Changed, Converge };
 
-    // Whether the scan may pass over grid point l, which lies between reference points gap and
-    // gap + 1 (0: below the first, nz + 1: above the last) while no reference point has moved:
-    // where the interpolant is monotone there, the signed error over the points of one band
-    // peaks at either end of them, so only the points beside the reference points and the
-    // first and last points of each band are read.
-    bool PassesOver(int l, int gap) {
+    // The next grid point from l on in the direction step (l itself, or up to stop, which ends
+    // the scan) that a scan must read between reference points gap and gap + 1 (0: below the
+    // first, nz: above the last) while no reference point has moved: where the interpolant is
+    // monotone there, the signed error over the points of one band peaks at either end of them,
+    // so only the points beside the reference points and the first and last points of each band
+    // are read.
+    int NextRead(int l, int step, int gap, int stop) {
         if (passing_ == Passing::Unknown) Certify();
-        if (passing_ != Passing::Allowed || !w_.search.monotoneAfter[gap]) return false;
-        const int* iext = w_.iext.data();
-        if ((gap >= 1 && l == iext[gap] + 1) || (gap < w_.nz && l == iext[gap + 1] - 1)) {
-            return false;
-        }
+        if (passing_ != Passing::Allowed || !w_.search.monotoneAfter[gap]) return l;
+        int next = stop;
+        auto consider = [&](int p) {
+            if ((p - l) * step >= 0 && (next - p) * step > 0) next = p;
+        };
+        if (gap >= 1) consider(w_.iext[gap] + 1);
+        if (gap < w_.nz) consider(w_.iext[gap + 1] - 1);
         for (int b = 1; b <= w_.nbands; ++b) {
-            if (l == w_.bandFirst[b] || l == w_.bandFirst[b + 1] - 1) return false;
+            consider(w_.bandFirst[b]);
+            consider(w_.bandFirst[b + 1] - 1);
         }
-        return true;
+        return next;
     }
 
     int BandOf(int l) const {
@@ -432,7 +442,7 @@ class ExtremalSearch {
     // (luck) an extreme was found below the first reference point, or above the last one.
     bool extremeBelow_ = false;
     bool extremeAbove_ = false;
-    // Whether scans may pass over points (PassesOver): not yet known, allowed, or not.
+    // Whether scans may pass over points (NextRead): not yet known, allowed, or not.
     enum class Passing { Unknown, Allowed, Off };
     Passing passing_ = Passing::Unknown;
     Level toBeat_;      // (comp) the level a candidate must exceed
