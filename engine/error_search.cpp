@@ -226,11 +226,13 @@ void PrepareSearch(DesignWork& w) {
     }
     w.search.gridBelowValid = onGrid;
     if (onGrid) {
+        int* below = w.search.gridBelow.data();
         int k = 1;
         for (int j = 1; j <= nz; ++j) {
-            for (; k <= w.iext[j]; ++k) w.search.gridBelow[k] = j;
+            std::fill(below + k, below + w.iext[j] + 1, j);
+            k = w.iext[j] + 1;
         }
-        for (; k <= w.ngrid; ++k) w.search.gridBelow[k] = nz + 1;
+        std::fill(below + k, below + w.ngrid + 1, nz + 1);
     }
     // The smallest distance from a grid cosine to a reference point it does not lie on bounds the
     // products of distances below. Where the grid cosines fall, the nearest cosines to a
@@ -444,6 +446,8 @@ void PrecomputeErrors(DesignWork& w, int firstSign) {
             if (p > w.ngrid || w.search.errorBound[p] == 0.0) continue;
             const double sign = (sample[i] - 1) % 2 == 0 ? firstSign : -firstSign;
             const double diff = sign * w.search.errorCache[p] - w.dev;
+            // The wide bound first; the tight one only where that leaves it open.
+            if (std::fabs(diff) > w.search.errorBound[p] * (1.0 + 1e-9)) continue;
             if (!(std::fabs(diff) > TightErrorBound(w, p) * (1.0 + 1e-9))) ++open;
         }
         if (open > kOpenAllowed) w.search.fastSearch = false;
