@@ -226,11 +226,13 @@ void PrepareSearch(DesignWork& w) {
     }
     w.search.gridBelowValid = onGrid;
     if (onGrid) {
+        int* below = w.search.gridBelow.data();
         int k = 1;
         for (int j = 1; j <= nz; ++j) {
-            for (; k <= w.iext[j]; ++k) w.search.gridBelow[k] = j;
+            std::fill(below + k, below + w.iext[j] + 1, j);
+            k = w.iext[j] + 1;
         }
-        for (; k <= w.ngrid; ++k) w.search.gridBelow[k] = nz + 1;
+        std::fill(below + k, below + w.ngrid + 1, nz + 1);
     }
     // The smallest distance from a grid cosine to a reference point it does not lie on bounds the
     // products of distances below. Where the grid cosines fall, the nearest cosines to a
@@ -368,6 +370,8 @@ double ErrorAt(DesignWork& w, int k, int step) {
 // (2 centre sin(phi)): the top lies t0 steps from the centre, towards `above` where t0 > 0.
 // Where the errors do not fit a cosine, one step further is the guess. Capped: a long climb is
 // rare, and a wrong guess costs only lanes.
+namespace {
+
 constexpr int kMaxPredictedClimb = 8;
 
 // atan(z) within about 1e-5 (an odd polynomial in z over [-1, 1], pi / 2 - atan(1 / z) beyond):
@@ -384,6 +388,8 @@ double Arctangent(double z) {
     return (z > 0.0 ? 1.5707963267948966 : -1.5707963267948966) - a;
 }
 
+}  // namespace
+
 int TopOffset(double below, double centre, double above) {
     const double c = (above + below) / (2.0 * centre);
     double top = 1.0;
@@ -399,34 +405,58 @@ int TopOffset(double below, double centre, double above) {
     return static_cast<int>(std::lround(top));
 }
 
-// Computes the errors the search is about to read, kLanes points per call, in three rounds over
-// the reference points: the point above each one, which the search examines first; then the point
-// it reads next once a neighbour's search has started, two above where it climbs and one below
-// where it does not; then the rest of each climb as far as the cosine through the errors beside
-// it predicts the top.
+int BandOf(const DesignWork& w, int k) {
+    int b = 1;
+    while (b < w.nbands && k >= w.bandFirst[b + 1]) ++b;
+    return b;
+}
+
+namespace {
+
+// Errors computed ahead of the search, kLanes points per call.
+class AheadBatch {
+  public:
+    explicit AheadBatch(DesignWork& w) : w_(w) {}
+    ~AheadBatch() { Flush(); }
+
+    void Take(int p) {
+        if (p < 1 || p > w_.ngrid || w_.search.errorStamp[p] == w_.search.searchStamp) return;
+        w_.search.errorStamp[p] = w_.search.searchStamp;  // taken; computed before the search
+        points_[count_++] = p;
+        if (count_ == kLanes) Flush();
+    }
+
+    void Flush() {
+        if (count_ > 0) ComputeErrors(w_, points_, count_);
+        count_ = 0;
+    }
+
+    // sign times the error peaks at reference point j; at the point itself it is the deviation.
+    double Level(double sign, int p) const {
+        return p >= 1 && p <= w_.ngrid ? sign * w_.search.errorCache[p]
+                                       : -std::numeric_limits<double>::infinity();
+    }
+
+  private:
+    DesignWork& w_;
+    int points_[kLanes];
+    int count_ = 0;
+};
+
+}  // namespace
+
+// The errors the search is about to read are computed ahead in three rounds over the reference
+// points: the point above each one, which the search examines first; then the point it reads next
+// once a neighbour's search has started, two above where it climbs and one below where it does
+// not (PrecomputeNeighbours); then the rest of each climb as far as the cosine through the errors
+// beside it predicts the top, or only the points around that top (PrecomputeClimbs).
 // The search decides on the values alone, so which points are computed ahead changes how much is
 // evaluated, never a decision.
-void PrecomputeErrors(DesignWork& w, int firstSign) {
-    int points[kLanes];
-    int count = 0;
-    auto take = [&](int p) {
-        if (p < 1 || p > w.ngrid || w.search.errorStamp[p] == w.search.searchStamp) return;
-        w.search.errorStamp[p] = w.search.searchStamp;  // taken; computed before the search starts
-        points[count++] = p;
-        if (count == kLanes) {
-            ComputeErrors(w, points, count);
-            count = 0;
-        }
-    };
-    auto flush = [&] {
-        if (count > 0) ComputeErrors(w, points, count);
-        count = 0;
-    };
-    // sign times the error peaks at reference point j; at the point itself it is the deviation.
-    auto level = [&](double sign, int p) {
-        return p >= 1 && p <= w.ngrid ? sign * w.search.errorCache[p]
-                                      : -std::numeric_limits<double>::infinity();
-    };
+void PrecomputeNeighbours(DesignWork& w, int firstSign) {
+    AheadBatch batch(w);
+    auto take = [&](int p) { batch.Take(p); };
+    auto flush = [&] { batch.Flush(); };
+    auto level = [&](double sign, int p) { return batch.Level(sign, p); };
     const bool predict = w.search.predictClimbs && w.dev > 0.0;
     if (w.search.fastSearch && w.search.mode != SearchMode::FastWherever) {
         // The points above reference points spread over the set, first: how many of their
@@ -444,6 +474,8 @@ void PrecomputeErrors(DesignWork& w, int firstSign) {
             if (p > w.ngrid || w.search.errorBound[p] == 0.0) continue;
             const double sign = (sample[i] - 1) % 2 == 0 ? firstSign : -firstSign;
             const double diff = sign * w.search.errorCache[p] - w.dev;
+            // The wide bound first; the tight one only where that leaves it open.
+            if (std::fabs(diff) > w.search.errorBound[p] * (1.0 + 1e-9)) continue;
             if (!(std::fabs(diff) > TightErrorBound(w, p) * (1.0 + 1e-9))) ++open;
         }
         if (open > kOpenAllowed) w.search.fastSearch = false;
@@ -459,25 +491,39 @@ void PrecomputeErrors(DesignWork& w, int firstSign) {
         const int at = w.iext[j];
         take(level(sign, at + 1) > w.dev ? at + 2 : at - 1);
     }
-    flush();
-    sign = firstSign;
-    for (int j = 1; j <= w.nz; ++j, sign = -sign) {
+}
+
+void PrecomputeClimbs(DesignWork& w, int firstSign) {
+    if (!w.search.predictClimbs || !(w.dev > 0.0)) return;
+    AheadBatch batch(w);
+    const int nz = w.nz;
+    double sign = firstSign;
+    for (int j = 1; j <= nz; ++j, sign = -sign) {
         const int at = w.iext[j];
-        const double up = level(sign, at + 1);
+        const double up = batch.Level(sign, at + 1);
         if (up > w.dev) {
             // Climbing: beyond two above only if that point beats the one above.
-            const double up2 = level(sign, at + 2);
+            const double up2 = batch.Level(sign, at + 2);
             if (!(up2 > up)) continue;
-            const int reach = std::max(3, 1 + TopOffset(w.dev, up, up2) + 1);
-            for (int i = 3; i <= reach; ++i) take(at + i);
+            const int top = at + 1 + TopOffset(w.dev, up, up2);
+            const int end = j < nz ? w.iext[j + 1] - 1 : w.ngrid;
+            if (w.search.turnsAfter[j] >= 0 && BandOf(w, at + 1) == BandOf(w, end)) {
+                for (int p = top - 1; p <= top + 1; ++p) batch.Take(p);
+            } else {
+                for (int p = at + 3; p <= std::max(at + 3, top + 1); ++p) batch.Take(p);
+            }
         } else {
-            const double down = level(sign, at - 1);
+            const double down = batch.Level(sign, at - 1);
             if (!(down > w.dev)) continue;
-            const int reach = std::max(2, TopOffset(up, w.dev, down) + 1);
-            for (int i = 2; i <= reach; ++i) take(at - i);
+            const int top = at - TopOffset(up, w.dev, down);
+            const int end = j > 1 ? w.iext[j - 1] + 1 : 1;
+            if (w.search.turnsAfter[j - 1] >= 0 && BandOf(w, at - 1) == BandOf(w, end)) {
+                for (int p = top + 1; p >= top - 1; --p) batch.Take(p);
+            } else {
+                for (int p = at - 2; p >= std::min(at - 2, top - 1); --p) batch.Take(p);
+            }
         }
     }
-    flush();
 }
 
 // Starts a new exchange iteration: every cached error becomes stale.

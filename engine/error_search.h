@@ -49,8 +49,9 @@ struct ErrorSearchCache {
     // only to compare with the scan of every point.
     bool passOver = true;
     // For each interval between reference points j and j + 1 (0: below the first, nz: above the
-    // last), whether the interpolant is monotone over its grid points in this iteration.
-    std::array<bool, kMaxCosines + 4> monotoneAfter;
+    // last), how often the interpolant turns over its grid points in this iteration: 0 or 1
+    // where ExtremalSearch::Certify shows it, else -1.
+    std::array<signed char, kMaxCosines + 4> turnsAfter;
     // Where and with which sign the slope of the interpolant along the grid is known.
     std::array<int, 2 * kMaxCosines + 8> slopeSample;
     long long evaluationCalls = 0;  // kernel calls for errors (kExchangeLanes points each)
@@ -96,12 +97,24 @@ void PrepareSearch(DesignWork& w);
 // Starts a new iteration: every cached error becomes stale.
 void NewErrorStamp(DesignWork& w);
 
-// Computes, kExchangeLanes points per call, the errors the search is about to read: those beside
-// each reference point, which it examines first, and the points up to the top of the ripple the
-// point climbs to, as a cosine through the errors beside it predicts (with predictClimbs off,
-// both neighbours of each point alone). firstSign is the sign of the first reference point's
-// error.
-void PrecomputeErrors(DesignWork& w, int firstSign);
+// Computes, kExchangeLanes points per call, the errors beside each reference point that the search
+// examines first (with predictClimbs off, both neighbours of each point alone), and decides
+// whether the iteration uses the faster evaluation. firstSign is the sign of the first reference
+// point's error.
+void PrecomputeNeighbours(DesignWork& w, int firstSign);
+
+// Then computes the errors along the climbs to the tops of the ripples the reference points climb
+// to, as a cosine through the errors beside each point predicts them: the whole climb, or where
+// the interpolant is known to turn at most once in the interval (search.turnsAfter), the points
+// around the predicted top, where the search looks first.
+void PrecomputeClimbs(DesignWork& w, int firstSign);
+
+// The top a cosine through three errors one grid step apart puts the ripple's top at, in steps
+// from the centre towards `above` (between -8 and 8).
+int TopOffset(double below, double centre, double above);
+
+// The band of grid point k.
+int BandOf(const DesignWork& w, int k);
 
 // Weighted error at grid point k in this iteration (within search.errorBound[k] of the exact one).
 // The search moves through the grid in the direction step (+1 or -1); a point not yet known is

@@ -46,6 +46,10 @@ class ExtremalSearch {
   public:
     ExtremalSearch(DesignWork& w, int nu) : w_(w), startSign_(nu) {}
 
+    // Learns, from the errors beside the reference points, where the interpolant is monotone or
+    // turns once (search.turnsAfter), before the climbs are computed ahead.
+    void Prepare() { Certify(); }
+
     bool Run() {
         int* iext = w_.iext.data();
         const int nz = w_.nz;
@@ -68,7 +72,7 @@ class ExtremalSearch {
             if (point_ == 2) firstLevel_ = toBeat_;
             toBeat_ = Level{w_.dev};
             if (l < upper_ && Beats(l, 1)) {
-                UpSearchFrom(l);
+                if (!JumpToTop(l, 1, upper_)) UpSearchFrom(l);
                 continue;
             }
             // Down-search from below the current point.
@@ -76,9 +80,13 @@ class ExtremalSearch {
             bool stopped = false;
             bool passed = false;  // points of the scan passed over
             for (l = iext[point_] - 1; l > lower_; --l) {
-                if (l < iext[point_] - 1 && PassesOver(l, point_ - 1)) {
-                    passed = true;
-                    continue;
+                if (l < iext[point_] - 1) {
+                    const int next = NextRead(l, -1, point_ - 1, lower_);
+                    if (next != l) {
+                        passed = true;
+                        l = next;
+                        if (l <= lower_) break;
+                    }
                 }
                 if (Beats(l, -1)) {
                     if (passed) {
@@ -89,7 +97,7 @@ class ExtremalSearch {
                         l = iext[point_];
                         continue;
                     }
-                    DownSearchFrom(l);
+                    if (l < iext[point_] - 1 || !JumpToTop(l, -1, lower_)) DownSearchFrom(l);
                     moved = true;
                     break;
                 }
@@ -110,9 +118,11 @@ class ExtremalSearch {
                     continue;
                 }
                 for (++l; l < upper_; ++l) {
-                    if (PassesOver(l, point_)) {
+                    const int next = NextRead(l, 1, point_, upper_);
+                    if (next != l) {
                         passed = true;
-                        continue;
+                        l = next;
+                        if (l >= upper_) break;
                     }
                     if (Beats(l, 1)) {
                         if (passed) {
@@ -136,48 +146,110 @@ class ExtremalSearch {
   private:
     enum class Next { Search, Changed, Converge };
 
-    // Whether the scan may pass over grid point l, which lies between reference points gap and
-    // gap + 1 (0: below the first, nz + 1: above the last) while no reference point has moved:
-    // where the interpolant is monotone there, the signed error over the points of one band
-    // peaks at either end of them, so only the points beside the reference points and the
-    // first and last points of each band are read.
-    bool PassesOver(int l, int gap) {
+    // The next grid point from l on in the direction step (l itself, or up to stop, which ends
+    // the scan) that a scan must read between reference points gap and gap + 1 (0: below the
+    // first, nz: above the last) while no reference point has moved: where the interpolant is
+    // monotone there, the signed error over the points of one band peaks at either end of them,
+    // so only the points beside the reference points and the first and last points of each band
+    // are read.
+    int NextRead(int l, int step, int gap, int stop) {
         if (passing_ == Passing::Unknown) Certify();
-        if (passing_ != Passing::Allowed || !w_.search.monotoneAfter[gap]) return false;
-        const int* iext = w_.iext.data();
-        if ((gap >= 1 && l == iext[gap] + 1) || (gap < w_.nz && l == iext[gap + 1] - 1)) {
-            return false;
-        }
+        if (passing_ != Passing::Allowed || w_.search.turnsAfter[gap] != 0) return l;
+        int next = stop;
+        auto consider = [&](int p) {
+            if ((p - l) * step >= 0 && (next - p) * step > 0) next = p;
+        };
+        if (gap >= 1) consider(w_.iext[gap] + 1);
+        if (gap < w_.nz) consider(w_.iext[gap + 1] - 1);
         for (int b = 1; b <= w_.nbands; ++b) {
-            if (l == w_.bandFirst[b] || l == w_.bandFirst[b + 1] - 1) return false;
+            consider(w_.bandFirst[b]);
+            consider(w_.bandFirst[b + 1] - 1);
         }
+        return next;
+    }
+
+    int BandOf(int l) const { return ondela::BandOf(w_, l); }
+
+    // The level of the error at grid point l (computed with the next unknown points in the
+    // direction step where it is not known yet).
+    Level LevelAt(int l, int step) {
+        const double err = Error(l, step);
+        return Level{sign_ * err, w_.search.errorBound[l], l, sign_, 0};
+    }
+
+    // After the point l beside the current reference point beat the deviation: where the
+    // interpolant turns at most once between l and limit (exclusive) and they lie in one band,
+    // the signed error rises to its top there and falls after it, so the climb that reads every
+    // point ends where the first point not beating the one before it follows, and that point is
+    // found from the top the cosine through the errors beside the reference point predicts:
+    // back while the point before is at least as high, else on while the next one is higher.
+    // The point becomes the reference point as the climb would make it. False where the turns
+    // are not known; the caller climbs.
+    bool JumpToTop(int l, int step, int limit) {
+        if (passing_ != Passing::Allowed) return false;
+        const int gap = step > 0 ? point_ : point_ - 1;
+        if (w_.search.turnsAfter[gap] < 0 || BandOf(l) != BandOf(limit - step)) return false;
+        const int at = w_.iext[point_];
+        int top = l;
+        if (step > 0) {
+            if (l + 1 < limit) {
+                top = l + TopOffset(w_.dev, candidate_.value, LevelAt(l + 1, 1).value);
+            }
+        } else {
+            top = at - TopOffset(LevelAt(at + 1, 1).value, w_.dev, candidate_.value);
+        }
+        // Within l .. limit - step.
+        if ((top - l) * step < 0) top = l;
+        if ((limit - top) * step <= 0) top = limit - step;
+        Level high = LevelAt(top, step);
+        bool back = false;
+        while (top != l) {
+            Level before = LevelAt(top - step, -step);
+            if (Exceeds(high, before)) break;
+            top -= step;
+            high = before;
+            back = true;
+        }
+        while (!back && top + step != limit) {
+            Level next = LevelAt(top + step, step);
+            if (!Exceeds(next, high)) break;
+            top += step;
+            high = next;
+        }
+        toBeat_ = high;
+        if (step > 0) {
+            w_.iext[point_] = top;
+            lower_ = top;
+        } else {
+            lower_ = w_.iext[point_];
+            w_.iext[point_] = top;
+        }
+        ++changes_;
+        ++point_;
         return true;
     }
 
-    int BandOf(int l) const {
-        int b = 1;
-        while (b < w_.nbands && l >= w_.bandFirst[b + 1]) ++b;
-        return b;
-    }
-
     // Marks the intervals between reference points over whose grid points the interpolant is
-    // monotone, from the turns the errors beside the reference points force. The interpolant is
-    // a polynomial of degree nfcns - 1 in x, and x falls with the frequency, so its slope along
-    // the grid changes sign at most nfcns - 2 times. Within one band the error is the
+    // monotone or turns once, from the turns the errors beside the reference points force. The
+    // interpolant is a polynomial of degree nfcns - 1 in x, and x falls with the frequency, so its
+    // slope along the grid changes sign at most nfcns - 2 times. Within one band the error is the
     // interpolant scaled and shifted, and each reference point's error is the deviation times
     // its sign; so where a neighbour in the same band has an error (times that sign) strictly
     // below or above the deviation, the slope has a known sign somewhere between the two points.
     // Successive such samples of opposite signs force a turn between them; two of the same sign
     // have an even number of turns between them, and below the first sample or above the last
     // any number. With T forced turns, E = nfcns - 2 - T turns are free: E < 2 leaves the slope
-    // one sign between successive samples of the same sign, and E = 0 also below the first and
-    // above the last. A comparison that the bounds cannot decide is decided on exact errors, so
-    // every search decides the same. Where the deviation is not far above the rounding of the
-    // errors, nothing is passed over.
+    // one sign between successive samples of the same sign and one turn between samples of
+    // opposite signs, and E = 0 also leaves it one sign below the first and above the last. A
+    // comparison that the bounds cannot decide is decided on exact errors, so every search decides
+    // the same. Where the deviation is not far above the rounding of the errors, nothing is passed
+    // over.
     void Certify() {
         passing_ = Passing::Off;
         const int nz = w_.nz;
         const int nfcns = w_.nfcns;
+        signed char* turns = w_.search.turnsAfter.data();
+        std::fill(turns, turns + nz + 1, static_cast<signed char>(-1));
         if (!w_.search.passOver || nfcns < 3 || !(w_.dev > 0.0)) return;
         double ymax = 0.0;
         for (int j = 1; j <= nz; ++j) ymax = std::max(ymax, std::fabs(w_.y[j]));
@@ -223,7 +295,6 @@ class ExtremalSearch {
         if (free < 0 || free >= 2) return;
         // For each interval, the last sample at or below its lower reference point's stretch
         // and the first at or above its upper one's.
-        bool* monotone = w_.search.monotoneAfter.data();
         int next = 0;  // first sample not below the interval's lower end
         for (int g = 0; g <= nz; ++g) {
             const int low = g >= 1 ? iext[g] : 0;
@@ -233,10 +304,11 @@ class ExtremalSearch {
             while (above < samples && std::abs(sample[above]) - 1 < high - 1) ++above;
             const bool hasBelow = next > 0;
             const bool hasAbove = above < samples;
+            if (above != next) continue;
             if (hasBelow && hasAbove) {
-                monotone[g] = (sample[next - 1] > 0) == (sample[above] > 0) && above == next;
-            } else {
-                monotone[g] = free == 0 && above == next;
+                turns[g] = (sample[next - 1] > 0) == (sample[above] > 0) ? 0 : 1;
+            } else if (free == 0) {
+                turns[g] = 0;
             }
         }
         passing_ = Passing::Allowed;
@@ -432,7 +504,7 @@ class ExtremalSearch {
     // (luck) an extreme was found below the first reference point, or above the last one.
     bool extremeBelow_ = false;
     bool extremeAbove_ = false;
-    // Whether scans may pass over points (PassesOver): not yet known, allowed, or not.
+    // Whether scans may pass over points (NextRead): not yet known, allowed, or not.
     enum class Passing { Unknown, Allowed, Off };
     Passing passing_ = Passing::Unknown;
     Level toBeat_;      // (comp) the level a candidate must exceed
@@ -613,8 +685,10 @@ int RemezExchange(DesignWork& w) {
 
         PrepareSearch(w);
         NewErrorStamp(w);
-        PrecomputeErrors(w, nu);
+        PrecomputeNeighbours(w, nu);
         ExtremalSearch search(w, nu);
+        search.Prepare();
+        PrecomputeClimbs(w, nu);
         if (!search.Run()) break;
     }
     CoefficientStep(w);
