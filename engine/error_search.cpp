@@ -402,7 +402,8 @@ int TopOffset(double below, double centre, double above) {
     }
     if (!(top < kMaxPredictedClimb)) return kMaxPredictedClimb;
     if (!(top > -kMaxPredictedClimb)) return -kMaxPredictedClimb;
-    return static_cast<int>(std::lround(top));
+    // Halves away from zero, as lround.
+    return static_cast<int>(top < 0.0 ? top - 0.5 : top + 0.5);
 }
 
 int BandOf(const DesignWork& w, int k) {
@@ -493,35 +494,84 @@ void PrecomputeNeighbours(DesignWork& w, int firstSign) {
     }
 }
 
-void PrecomputeClimbs(DesignWork& w, int firstSign) {
-    if (!w.search.predictClimbs || !(w.dev > 0.0)) return;
-    AheadBatch batch(w);
+namespace {
+
+// The top the cosine through the errors beside reference point j (sign times its error peaks
+// there) predicts for its climb, or 0 where it does not climb.
+int PredictedTop(const DesignWork& w, int j, double sign) {
+    auto level = [&](int p) {
+        return p >= 1 && p <= w.ngrid ? sign * w.search.errorCache[p]
+                                      : -std::numeric_limits<double>::infinity();
+    };
+    const int at = w.iext[j];
+    const double up = level(at + 1);
+    int top = 0;
+    if (up > w.dev) {
+        // Climbing: beyond the point above only if the one after it beats it.
+        const double up2 = level(at + 2);
+        top = up2 > up ? at + 1 + std::max(1, TopOffset(w.dev, up, up2)) : at + 1;
+    } else {
+        const double down = level(at - 1);
+        if (!(down > w.dev)) return 0;
+        top = at - std::max(1, TopOffset(up, w.dev, down));
+    }
+    return std::clamp(top, 1, w.ngrid);
+}
+
+// The top the cosine through the errors at top - 1, top and top + 1 puts closer; top itself
+// where those are not computed yet.
+int CloserTop(const DesignWork& w, int top, double sign) {
+    if (top <= 1 || top >= w.ngrid) return top;
+    const ErrorSearchCache& s = w.search;
+    for (int p = top - 1; p <= top + 1; ++p) {
+        if (s.errorStamp[p] != s.searchStamp) return top;
+    }
+    const int offset = TopOffset(sign * s.errorCache[top - 1], sign * s.errorCache[top],
+                                 sign * s.errorCache[top + 1]);
+    return std::clamp(top + offset, 1, w.ngrid);
+}
+
+}  // namespace
+
+void PrecomputeTops(DesignWork& w, int firstSign) {
+    ErrorSearchCache& s = w.search;
     const int nz = w.nz;
+    std::fill(s.climbTop.begin(), s.climbTop.begin() + nz + 1, 0);
+    std::fill(s.closerTop.begin(), s.closerTop.begin() + nz + 1, 0);
+    if (!s.predictClimbs || !(w.dev > 0.0)) return;
+    AheadBatch batch(w);
     double sign = firstSign;
     for (int j = 1; j <= nz; ++j, sign = -sign) {
+        const int top = PredictedTop(w, j, sign);
+        s.climbTop[j] = top;
+        if (top == 0 || w.ngrid < kMinJumpGrid) continue;
+        for (int p = top - 1; p <= top + 1; ++p) batch.Take(p);
+    }
+    if (w.ngrid < kMinJumpGrid) return;
+    batch.Flush();
+    sign = firstSign;
+    for (int j = 1; j <= nz; ++j, sign = -sign) {
+        const int top = s.climbTop[j];
+        if (top == 0) continue;
+        const int closer = CloserTop(w, top, sign);
+        s.closerTop[j] = closer;
+        if (closer == top) continue;
+        for (int p = closer - 1; p <= closer + 1; ++p) batch.Take(p);
+    }
+}
+
+void PrecomputeClimbs(DesignWork& w, int firstSign) {
+    if (!w.search.predictClimbs || !(w.dev > 0.0)) return;
+    (void)firstSign;
+    AheadBatch batch(w);
+    for (int j = 1; j <= w.nz; ++j) {
+        if (w.search.climbJumps[j] != 0) continue;
+        const int top = w.search.climbTop[j];
         const int at = w.iext[j];
-        const double up = batch.Level(sign, at + 1);
-        if (up > w.dev) {
-            // Climbing: beyond two above only if that point beats the one above.
-            const double up2 = batch.Level(sign, at + 2);
-            if (!(up2 > up)) continue;
-            const int top = at + 1 + TopOffset(w.dev, up, up2);
-            const int end = j < nz ? w.iext[j + 1] - 1 : w.ngrid;
-            if (w.search.turnsAfter[j] >= 0 && BandOf(w, at + 1) == BandOf(w, end)) {
-                for (int p = top - 1; p <= top + 1; ++p) batch.Take(p);
-            } else {
-                for (int p = at + 3; p <= std::max(at + 3, top + 1); ++p) batch.Take(p);
-            }
-        } else {
-            const double down = batch.Level(sign, at - 1);
-            if (!(down > w.dev)) continue;
-            const int top = at - TopOffset(up, w.dev, down);
-            const int end = j > 1 ? w.iext[j - 1] + 1 : 1;
-            if (w.search.turnsAfter[j - 1] >= 0 && BandOf(w, at - 1) == BandOf(w, end)) {
-                for (int p = top + 1; p >= top - 1; --p) batch.Take(p);
-            } else {
-                for (int p = at - 2; p >= std::min(at - 2, top - 1); --p) batch.Take(p);
-            }
+        if (top > at + 2) {
+            for (int p = at + 3; p <= top + 1; ++p) batch.Take(p);
+        } else if (top != 0 && top < at) {
+            for (int p = at - 2; p >= top - 1; --p) batch.Take(p);
         }
     }
 }

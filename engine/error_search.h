@@ -16,6 +16,12 @@ constexpr int kExchangeLanes = 4;
 // Reference points whose quotients the faster evaluation folds into one division.
 constexpr int kFoldTerms = 4;
 
+// On grids of fewer points, climbs read every point: finding where a climb may go to its
+// predicted top costs about as much per reference point as the errors it saves, which grow with
+// the reference points (the terms of each error) and the grid points per ripple (the length of
+// the climbs), and so with the grid.
+constexpr int kMinJumpGrid = 12000;
+
 // How the search evaluates errors. Designs use Usual; the other two are for comparisons: never
 // use the faster evaluation, or use it wherever the bounds hold, however short the filter and
 // however wide the bounds.
@@ -52,8 +58,19 @@ struct ErrorSearchCache {
     // last), how often the interpolant turns over its grid points in this iteration: 0 or 1
     // where ExtremalSearch::Certify shows it, else -1.
     std::array<signed char, kMaxCosines + 4> turnsAfter;
-    // Where and with which sign the slope of the interpolant along the grid is known.
-    std::array<int, 2 * kMaxCosines + 8> slopeSample;
+    // Where and with which sign the slope of the interpolant along the grid is known, in rising
+    // order of the grid (sign times (g + 1) for the stretch between grid points g and g + 1),
+    // and how many turns the count leaves unaccounted for (ExtremalSearch::Certify).
+    std::array<int, 4 * kMaxCosines + 8> slopeSample;
+    int slopeSamples = 0;
+    int freeTurns = 0;
+    // For each reference point, whether its climb goes to the predicted top (1) or reads every
+    // point (0).
+    std::array<signed char, kMaxCosines + 4> climbJumps;
+    // For each reference point, the top its climb is predicted to reach (0 where it does not
+    // climb) and the top the errors around that one put closer (PrecomputeTops).
+    std::array<int, kMaxCosines + 4> climbTop;
+    std::array<int, kMaxCosines + 4> closerTop;
     long long evaluationCalls = 0;  // kernel calls for errors (kExchangeLanes points each)
 
     bool fastSearch = false;        // this iteration uses the faster evaluation (still)
@@ -103,10 +120,14 @@ void NewErrorStamp(DesignWork& w);
 // point's error.
 void PrecomputeNeighbours(DesignWork& w, int firstSign);
 
-// Then computes the errors along the climbs to the tops of the ripples the reference points climb
-// to, as a cosine through the errors beside each point predicts them: the whole climb, or where
-// the interpolant is known to turn at most once in the interval (search.turnsAfter), the points
-// around the predicted top, where the search looks first.
+// Then predicts the top each reference point's climb reaches (search.climbTop: above it where the
+// point above beats the deviation, below it where the point below does, as the cosine through
+// the errors beside it puts it; 0 where it does not climb), computes the errors around it, and
+// puts it closer from those (search.closerTop), where the search looks first. From the errors as
+// computed, which only guide what is computed ahead and where the search looks first.
+void PrecomputeTops(DesignWork& w, int firstSign);
+
+// Last, the rest of the climbs that read every point (search.climbJumps 0).
 void PrecomputeClimbs(DesignWork& w, int firstSign);
 
 // The top a cosine through three errors one grid step apart puts the ripple's top at, in steps

@@ -177,30 +177,19 @@ class ExtremalSearch {
         return Level{sign_ * err, w_.search.errorBound[l], l, sign_, 0};
     }
 
-    // After the point l beside the current reference point beat the deviation: where the
-    // interpolant turns at most once between l and limit (exclusive) and they lie in one band,
-    // the signed error rises to its top there and falls after it, so the climb that reads every
-    // point ends where the first point not beating the one before it follows, and that point is
-    // found from the top the cosine through the errors beside the reference point predicts:
-    // back while the point before is at least as high, else on while the next one is higher.
-    // The point becomes the reference point as the climb would make it. False where the turns
-    // are not known; the caller climbs.
+    // After the point l beside the current reference point beat the deviation: where the signed
+    // error certainly rises to one top and falls after it between l and the end ClimbRange finds,
+    // the climb that reads every point ends at the first point not beaten by the one after it,
+    // and that point is found from the predicted top: back while the point before is at least as
+    // high, else on while the next one is higher. The point becomes the reference point as the
+    // climb would make it. False where the stretch is not known; the caller climbs.
     bool JumpToTop(int l, int step, int limit) {
-        if (passing_ != Passing::Allowed) return false;
-        const int gap = step > 0 ? point_ : point_ - 1;
-        if (w_.search.turnsAfter[gap] < 0 || BandOf(l) != BandOf(limit - step)) return false;
-        const int at = w_.iext[point_];
-        int top = l;
-        if (step > 0) {
-            if (l + 1 < limit) {
-                top = l + TopOffset(w_.dev, candidate_.value, LevelAt(l + 1, 1).value);
-            }
-        } else {
-            top = at - TopOffset(LevelAt(at + 1, 1).value, w_.dev, candidate_.value);
-        }
-        // Within l .. limit - step.
-        if ((top - l) * step < 0) top = l;
-        if ((limit - top) * step <= 0) top = limit - step;
+        int end = 0;
+        if (w_.ngrid < kMinJumpGrid || !ClimbRange(l, step, limit, sign_, end)) return false;
+        int top = w_.search.closerTop[point_];
+        // Within l .. end.
+        if (top == 0 || (top - l) * step < 0) top = l;
+        if ((top - end) * step > 0) top = end;
         Level high = LevelAt(top, step);
         bool back = false;
         while (top != l) {
@@ -210,7 +199,7 @@ class ExtremalSearch {
             high = before;
             back = true;
         }
-        while (!back && top + step != limit) {
+        while (!back && top != end) {
             Level next = LevelAt(top + step, step);
             if (!Exceeds(next, high)) break;
             top += step;
@@ -229,89 +218,190 @@ class ExtremalSearch {
         return true;
     }
 
-    // Marks the intervals between reference points over whose grid points the interpolant is
-    // monotone or turns once, from the turns the errors beside the reference points force. The
-    // interpolant is a polynomial of degree nfcns - 1 in x, and x falls with the frequency, so its
-    // slope along the grid changes sign at most nfcns - 2 times. Within one band the error is the
-    // interpolant scaled and shifted, and each reference point's error is the deviation times
-    // its sign; so where a neighbour in the same band has an error (times that sign) strictly
-    // below or above the deviation, the slope has a known sign somewhere between the two points.
-    // Successive such samples of opposite signs force a turn between them; two of the same sign
-    // have an even number of turns between them, and below the first sample or above the last
-    // any number. With T forced turns, E = nfcns - 2 - T turns are free: E < 2 leaves the slope
-    // one sign between successive samples of the same sign and one turn between samples of
-    // opposite signs, and E = 0 also leaves it one sign below the first and above the last. A
-    // comparison that the bounds cannot decide is decided on exact errors, so every search decides
-    // the same. Where the deviation is not far above the rounding of the errors, nothing is passed
-    // over.
+    // Samples the sign of the interpolant's slope along the grid and marks where it is known:
+    // the intervals between reference points over whose grid points it is monotone or turns
+    // once, and the climbs that may go to the predicted top. The interpolant is a polynomial of
+    // degree nfcns - 1 in x, and x falls with the frequency, so its slope along the grid changes
+    // sign at most nfcns - 2 times. Within one band the error is the interpolant scaled and
+    // shifted, and each reference point's error is the deviation times its sign; so where a
+    // neighbour in the same band has an error (times that sign) strictly below or above the
+    // deviation, or two grid points side by side in a band have errors that differ, the slope
+    // has a known sign somewhere between them. The samples are the reference points' neighbours
+    // and, for a climbing point, the points around the top its climb is predicted to reach.
+    // Successive samples of opposite signs force a turn between them; two of the same sign have
+    // an even number of turns between them, and below the first sample or above the last any
+    // number. With T forced turns, E = nfcns - 2 - T turns are free: E < 2 leaves the slope one
+    // sign between successive samples of the same sign and one turn between samples of opposite
+    // signs, and E = 0 also leaves it one sign below the first and above the last. A comparison
+    // that the bounds leave open, or on an error whose bound is not far below the deviation
+    // (Trusted), gives no sample; the samples hold for the errors of the interpolant in exact
+    // arithmetic, so every search decides the same. Where the deviation is not far above the
+    // rounding of the errors, nothing is known.
     void Certify() {
         passing_ = Passing::Off;
         const int nz = w_.nz;
         const int nfcns = w_.nfcns;
-        signed char* turns = w_.search.turnsAfter.data();
-        std::fill(turns, turns + nz + 1, static_cast<signed char>(-1));
-        if (!w_.search.passOver || nfcns < 3 || !(w_.dev > 0.0)) return;
+        ErrorSearchCache& s = w_.search;
+        std::fill(s.turnsAfter.begin(), s.turnsAfter.begin() + nz + 1,
+                  static_cast<signed char>(-1));
+        std::fill(s.climbJumps.begin(), s.climbJumps.begin() + nz + 1, static_cast<signed char>(0));
+        // Only on faster errors, whose bounds say how far they may lie from the errors of the
+        // interpolant in exact arithmetic.
+        if (!s.passOver || !s.fastSearch || nfcns < 3 || !(w_.dev > 0.0)) return;
         double ymax = 0.0;
         for (int j = 1; j <= nz; ++j) ymax = std::max(ymax, std::fabs(w_.y[j]));
         double wmax = 0.0;
         for (int b = 1; b <= w_.nbands; ++b) wmax = std::max(wmax, std::fabs(w_.wtx[b]));
         const double rounding = (nz + 16) * 0x1p-53 * (ymax + 1.0) * wmax;
         if (!(w_.dev > 1e7 * rounding)) return;
+        const double phi = 2.0 * 3.141592653589793 * nfcns * (w_.grid[2] - w_.grid[1]);
+        trusted_ = 0.1 * phi * phi * w_.dev;
         const int* iext = w_.iext.data();
-        // The samples of the slope's sign, rising along the grid: sign times (g + 1) for the
-        // stretch between grid points g and g + 1.
-        int* sample = w_.search.slopeSample.data();
+        int* sample = s.slopeSample.data();
         int samples = 0;
-        auto add = [&](int g, int sign) {
-            if (samples > 0 && std::abs(sample[samples - 1]) == g + 1) {
-                // The stretch between two neighbouring reference points, seen from both.
-                if ((sample[samples - 1] > 0) != (sign > 0)) samples = -1;
-                return;
+        auto add = [&](int g, int sign) { sample[samples++] = sign * (g + 1); };
+        // The stretch from p to p + 1, where both errors are known and lie in one band.
+        // `compute`: the errors are computed where they are not known yet.
+        auto addPair = [&](int p, int sign, bool compute) {
+            if (p < 1 || p >= w_.ngrid || BandOf(p) != BandOf(p + 1)) return;
+            if (s.errorStamp[p] != s.searchStamp || s.errorStamp[p + 1] != s.searchStamp) {
+                if (!compute) return;
+                Error(p, 1);
+                Error(p + 1, 1);
             }
-            sample[samples++] = sign * (g + 1);
+            // Only where the bounds decide: a stretch left open is no sample.
+            Level a{sign * s.errorCache[p], s.errorBound[p], p, sign, 0};
+            Level b{sign * s.errorCache[p + 1], s.errorBound[p + 1], p + 1, sign, 0};
+            bool rises = false;
+            if (Trusted(a) && Trusted(b) && Decided(b, a, rises)) add(p, rises ? sign : -sign);
         };
-        for (int j = 1; j <= nz && samples >= 0; ++j) {
+        for (int j = 1; j <= nz; ++j) {
             const int sign = (j - 1) % 2 == 0 ? startSign_ : -startSign_;
             const int l = iext[j];
             const int band = BandOf(l);
-            int falls = 0;  // whether sign times the error falls from l to l + 1 (1), rises (-1)
-            if (l < w_.ngrid && BandOf(l + 1) == band) {
-                falls = Compare(l + 1, sign, 1);
-                if (falls != 0 && l > 1 && BandOf(l - 1) == band && falls > 0) {
-                    // Beside a point whose error rises before it (its neighbour below is
-                    // computed ahead of the search where the one above does not climb).
-                    const int rises = Compare(l - 1, sign, -1);
-                    if (rises != 0) add(l - 1, rises * sign);
+            const bool right = l < w_.ngrid && BandOf(l + 1) == band;
+            const bool left = l > 1 && BandOf(l - 1) == band;
+            // Whether sign times the error falls from l to l + 1 (1) or rises (-1); where the
+            // neighbour's error lies too close to the deviation to tell (the top between them),
+            // the stretch after the neighbour is sampled instead.
+            const int falls = right ? Compare(l + 1, sign, 1) : 0;
+            if (right && falls == 0) addPair(l + 1, sign, true);
+            int rises = 0;  // and whether it rises from l - 1 to l (1) or falls (-1)
+            if (left && falls >= 0) {
+                // Beside a point whose error does not climb above it: its neighbour below is
+                // computed ahead of the search.
+                rises = Compare(l - 1, sign, -1);
+                if (rises != 0) {
+                    add(l - 1, rises * sign);
+                } else {
+                    addPair(l - 2, sign, true);
                 }
-                if (falls != 0 && samples >= 0) add(l, -falls * sign);
+            }
+            if (falls != 0) add(l, -falls * sign);
+            const int top =
+                (falls < 0 || rises < 0) && w_.ngrid >= kMinJumpGrid ? s.climbTop[j] : 0;
+            if (top > l) {
+                addPair(l + 1, sign, false);
+                addPair(top - 1, sign, false);
+                addPair(top, sign, false);
+            } else if (top != 0 && top < l) {
+                addPair(top - 1, sign, false);
+                addPair(top, sign, false);
             }
         }
-        if (samples < 0) return;
+        // In rising order of the grid; a stretch seen twice must show one sign.
+        // Nearly in order already: an insertion sort.
+        for (int i = 1; i < samples; ++i) {
+            const int v = sample[i];
+            int k = i;
+            for (; k > 0 && std::abs(sample[k - 1]) > std::abs(v); --k) sample[k] = sample[k - 1];
+            sample[k] = v;
+        }
+        int kept = 0;
+        for (int i = 0; i < samples; ++i) {
+            if (kept > 0 && std::abs(sample[kept - 1]) == std::abs(sample[i])) {
+                if (sample[kept - 1] != sample[i]) return;
+                continue;
+            }
+            sample[kept++] = sample[i];
+        }
+        samples = kept;
         int forced = 0;
         for (int i = 1; i < samples; ++i) {
             if ((sample[i] > 0) != (sample[i - 1] > 0)) ++forced;
         }
         const int free = nfcns - 2 - forced;
         if (free < 0 || free >= 2) return;
-        // For each interval, the last sample at or below its lower reference point's stretch
-        // and the first at or above its upper one's.
+        s.slopeSamples = samples;
+        s.freeTurns = free;
+        // For each interval, the samples from the last at or below its lower reference point's
+        // stretch to the first at or above its upper one's: one sign throughout, no turn.
         int next = 0;  // first sample not below the interval's lower end
         for (int g = 0; g <= nz; ++g) {
             const int low = g >= 1 ? iext[g] : 0;
             const int high = g < nz ? iext[g + 1] : w_.ngrid + 1;
             while (next < samples && std::abs(sample[next]) - 1 <= low) ++next;
             int above = next;
-            while (above < samples && std::abs(sample[above]) - 1 < high - 1) ++above;
+            bool oneSign = true;
+            while (above < samples && std::abs(sample[above]) - 1 < high - 1) {
+                if (above > 0 && (sample[above] > 0) != (sample[above - 1] > 0)) oneSign = false;
+                ++above;
+            }
             const bool hasBelow = next > 0;
             const bool hasAbove = above < samples;
-            if (above != next) continue;
             if (hasBelow && hasAbove) {
-                turns[g] = (sample[next - 1] > 0) == (sample[above] > 0) ? 0 : 1;
-            } else if (free == 0) {
-                turns[g] = 0;
+                if (oneSign && (sample[above] > 0) == (sample[above - 1] > 0)) s.turnsAfter[g] = 0;
+            } else if (free == 0 && oneSign && (above == next || !hasAbove || !hasBelow)) {
+                bool same = true;
+                if (hasAbove && above > next) same = (sample[above] > 0) == (sample[above - 1] > 0);
+                if (same) s.turnsAfter[g] = 0;
             }
         }
         passing_ = Passing::Allowed;
+        for (int j = 1; j <= nz && w_.ngrid >= kMinJumpGrid; ++j) {
+            const int sign = (j - 1) % 2 == 0 ? startSign_ : -startSign_;
+            const int top = s.climbTop[j];
+            const int at = iext[j];
+            int end = 0;
+            if (top > at) {
+                s.climbJumps[j] =
+                    ClimbRange(at + 1, 1, j < nz ? iext[j + 1] : w_.ngrid + 1, sign, end);
+            } else if (top != 0) {
+                s.climbJumps[j] = ClimbRange(at - 1, -1, j > 1 ? iext[j - 1] : 0, sign, end);
+            }
+        }
+    }
+
+    // Where a climb from l (beside the reference point, which l beat) in the direction step
+    // towards limit (exclusive) certainly rises to one top and falls after it: from the samples
+    // after the one between the reference point and l, rising while they rise, to the first that
+    // falls (the climb ends before its far point) or, where none falls before limit, to limit
+    // (the next sample beyond it, of either sign, leaves at most one turn, and without one no
+    // turn may be free). end receives the far end of that stretch, which must lie in l's band.
+    bool ClimbRange(int l, int step, int limit, int sign, int& end) {
+        if (passing_ != Passing::Allowed) return false;
+        const ErrorSearchCache& s = w_.search;
+        const int* sample = s.slopeSample.data();
+        const int n = s.slopeSamples;
+        const int first = step > 0 ? l - 1 : l;  // the stretch between the reference point and l
+        const int* at = std::lower_bound(sample, sample + n, first + 1,
+                                         [](int v, int key) { return std::abs(v) < key; });
+        if (at == sample + n || std::abs(*at) != first + 1) return false;
+        auto rises = [&](int v) { return (v > 0 ? 1 : -1) * step * sign > 0; };
+        if (!rises(*at)) return false;
+        int i = static_cast<int>(at - sample) + step;
+        end = limit - step;
+        for (; i >= 0 && i < n; i += step) {
+            const int g = std::abs(sample[i]) - 1;
+            const bool inside = step > 0 ? g + 1 <= limit - 1 : g >= limit + 1;
+            if (!inside) break;
+            if (!rises(sample[i])) {
+                end = step > 0 ? g : g + 1;
+                return BandOf(l) == BandOf(end);
+            }
+        }
+        if ((i < 0 || i >= n) && s.freeTurns != 0) return false;
+        return BandOf(l) == BandOf(end);
     }
 
     // Whether sign times the error at l lies below the deviation (1), above it (-1) or on it
@@ -319,10 +409,25 @@ class ExtremalSearch {
     int Compare(int l, int sign, int step) {
         const double err = Error(l, step);
         Level level{sign * err, w_.search.errorBound[l], l, sign, 0};
-        Level deviation{w_.dev};
-        if (Exceeds(deviation, level)) return 1;
-        if (Exceeds(level, deviation)) return -1;
-        return 0;
+        const Level deviation{w_.dev};
+        bool below = false;
+        if (!Trusted(level) || !Decided(deviation, level, below)) return 0;
+        return below ? 1 : -1;
+    }
+
+    // Whether a faster error's bound, which also bounds its distance from the error of the exact
+    // interpolant in exact arithmetic, is far below the differences the search compares near a
+    // top: a ripple of height dev over grid steps of phi radians (phi = 2 pi nfcns times the grid
+    // step) differs between the points one and two steps from its top by at least about
+    // dev phi^2, and the bound must stay below a tenth of that. An error without a bound (exact
+    // as computed, its rounding not bounded) is not trusted.
+    bool Trusted(Level& level) {
+        if (!(level.bound > 0.0)) return false;
+        if (level.bound <= trusted_) return true;
+        // The tight bound, where the wide one is not small enough.
+        if (level.point == 0) return false;
+        level.bound = TightErrorBound(w_, level.point);
+        return level.bound > 0.0 && level.bound <= trusted_;
     }
 
     // step: the direction in which the search moves on from l.
@@ -507,10 +612,11 @@ class ExtremalSearch {
     // Whether scans may pass over points (NextRead): not yet known, allowed, or not.
     enum class Passing { Unknown, Allowed, Off };
     Passing passing_ = Passing::Unknown;
-    Level toBeat_;      // (comp) the level a candidate must exceed
-    Level candidate_;   // sign_ times the error at the point Beats examined last
-    Level firstLevel_;  // (y1) the level the first reference point reached
-    Level lastLevel_;   // (ynz) the level the last reference point reached
+    double trusted_ = 0.0;  // the largest bound of an error the turns are counted on (Trusted)
+    Level toBeat_;          // (comp) the level a candidate must exceed
+    Level candidate_;       // sign_ times the error at the point Beats examined last
+    Level firstLevel_;      // (y1) the level the first reference point reached
+    Level lastLevel_;       // (ynz) the level the last reference point reached
 };
 
 // Samples the final interpolant at the nfcns frequencies (j-1)/cn and turns them into the
@@ -686,6 +792,7 @@ int RemezExchange(DesignWork& w) {
         PrepareSearch(w);
         NewErrorStamp(w);
         PrecomputeNeighbours(w, nu);
+        PrecomputeTops(w, nu);
         ExtremalSearch search(w, nu);
         search.Prepare();
         PrecomputeClimbs(w, nu);

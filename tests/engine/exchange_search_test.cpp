@@ -182,9 +182,10 @@ TEST(ExchangeSearch, ErrorsComputedAheadChangeNoDecision) {
 
 TEST(ExchangeSearch, PassingOverMonotoneStretchesFindsEveryExtreme) {
     // Scans that pass over the points where the turning points of the interpolant are all
-    // accounted for, against scans of every grid point: the same reference sets, deviation and
-    // coefficients, bit for bit, over filters of every type, one to five bands, ordinary designs,
-    // designs at the rounding floor and degenerate ones, on the exact search and the usual one.
+    // accounted for, and climbs that go to the predicted top where one turn is left, against
+    // scans and climbs of every grid point: the same reference sets, deviation and coefficients,
+    // bit for bit, over filters of every type, one to five bands, ordinary designs, designs at
+    // the rounding floor and degenerate ones, on the exact search and the usual one.
     const std::vector<std::vector<Band>> shapes = {
         {{0.0, 0.5, 1.0, 1.0}},
         {{0.0, 0.1, 1.0, 1.0}, {0.12, 0.5, 0.0, 10.0}},
@@ -208,7 +209,10 @@ TEST(ExchangeSearch, PassingOverMonotoneStretchesFindsEveryExtreme) {
         int taps;
         int density;
     };
-    const Size sizes[] = {{11, 8}, {63, 16}, {127, 40}, {255, 16}, {511, 20}, {1023, 16}};
+    // Short grids read every point of a climb; from 767 taps at density 32 climbs go to the
+    // predicted top where the turns allow.
+    const Size sizes[] = {{11, 8},   {63, 16},   {127, 40}, {255, 16},
+                          {511, 20}, {1023, 16}, {767, 32}, {1023, 40}};
     auto full = std::make_unique<DesignWork>();
     auto passing = std::make_unique<DesignWork>();
     long long calls[2] = {};
@@ -225,7 +229,7 @@ TEST(ExchangeSearch, PassingOverMonotoneStretchesFindsEveryExtreme) {
                 EXPECT_EQ(std::memcmp(&p.dev, &f.dev, sizeof(double)), 0) << p.dev << " " << f.dev;
                 EXPECT_EQ(p.iext, f.iext);
                 EXPECT_TRUE(SameBits(p.alpha, f.alpha));
-                if (f.status == 0) {
+                if (f.status == 0 && search == Search::Usual) {
                     calls[0] += f.evaluationCalls;
                     calls[1] += p.evaluationCalls;
                 }
@@ -233,8 +237,27 @@ TEST(ExchangeSearch, PassingOverMonotoneStretchesFindsEveryExtreme) {
         }
     }
     // The closing scans of designs that settle no longer read every point (those over more
-    // than one transition band leave too many turns unaccounted for, and read them all).
+    // than one transition band leave too many turns unaccounted for, and read them all); the
+    // turns are counted on the faster errors, with their bounds, so the exact search reads all.
     EXPECT_LT(calls[1] * 100, calls[0] * 93) << calls[1] << " " << calls[0];
+}
+
+TEST(ExchangeSearch, PassingOverTrustsOnlyBoundedErrors) {
+    // A band pass that does not settle, whose errors away from the reference points become
+    // rounding noise far above its deviation: the turns may be counted only on errors whose
+    // bounds show them close to the interpolant's, else the scans and climbs that read every
+    // point decide otherwise.
+    const std::vector<Band> bands = {{0.0, 0.058466582444708051, 0.0, 18.531673718417807},
+                                     {0.15750785103117848, 0.43880625473739321, 1.0, 1.0},
+                                     {0.44175621387368635, 0.5, 0.0, 17.977360856626387}};
+    auto full = std::make_unique<DesignWork>();
+    auto passing = std::make_unique<DesignWork>();
+    const Outcome f = Exchange(*full, 1705, bands, 40, Search::Usual, true, false);
+    const Outcome p = Exchange(*passing, 1705, bands, 40, Search::Usual);
+    EXPECT_EQ(p.status, f.status);
+    EXPECT_EQ(std::memcmp(&p.dev, &f.dev, sizeof(double)), 0) << p.dev << " " << f.dev;
+    EXPECT_EQ(p.iext, f.iext);
+    EXPECT_TRUE(SameBits(p.alpha, f.alpha));
 }
 
 TEST(ExchangeSearch, FasterErrorsLieWithinTheirBounds) {
