@@ -48,11 +48,11 @@ struct ErrorSearchCache {
     std::array<double, kGridCapacity + 2> fastDen;
 
     // Whether the errors computed before the search also cover the climbs the ripples' tops
-    // predict (PrecomputeErrors); off only to compare with the neighbours alone.
+    // predict (PrecomputeTops, PrecomputeClimbs); off only to compare with the neighbours alone.
     bool predictClimbs = true;
-    // Whether a scan of the search may pass over the points between two reference points where
-    // the turning points of the interpolant are all accounted for (ExtremalSearch::Certify); off
-    // only to compare with the scan of every point.
+    // Whether a scan of the search may pass over the points between two reference points, and a
+    // climb go to its predicted top, where the turning points of the interpolant are accounted
+    // for (ExtremalSearch::Certify); off only to compare with scans and climbs of every point.
     bool passOver = true;
     // For each interval between reference points j and j + 1 (0: below the first, nz: above the
     // last), how often the interpolant turns over its grid points in this iteration: 0 or 1
