@@ -66,21 +66,21 @@ def alternate(rounds, side_a, side_b):
 
 
 def bench_many(ondela, rounds):
-    specs = []
+    designs = []
     for i in range(64):
-        spec = dict(type="lowpass" if i % 2 == 0 else "highpass", fs=48000,
-                    f1=6000 + 97 * i if i % 2 == 0 else 18000 - 97 * i,
-                    attenuation=60 + (i % 7) * 5, ripple=0.1, max_coefs=1023)
-        specs.append(spec)
-    lengths = {len(f.taps) for f in ondela.design_many(specs)}
+        arguments = dict(type="lowpass" if i % 2 == 0 else "highpass", fs=48000,
+                         f1=6000 + 97 * i if i % 2 == 0 else 18000 - 97 * i,
+                         attenuation=60 + (i % 7) * 5, ripple=0.1, max_coefs=1023)
+        designs.append(arguments)
+    lengths = {len(f.taps) for f in ondela.design_many(designs)}
     print(f"many: 64 designs of {sorted(lengths)} taps on {ondela.default_workers()} threads")
 
     def one_after_another():
-        for spec in specs:
-            ondela.design(**spec)
+        for arguments in designs:
+            ondela.design(**arguments)
 
     def at_once():
-        ondela.design_many(specs)
+        ondela.design_many(designs)
 
     serial, parallel = alternate(rounds, one_after_another, at_once)
     ratios = [s / p for s, p in zip(serial, parallel)]
@@ -90,8 +90,8 @@ def bench_many(ondela, rounds):
 
 
 def bench_overhead(ondela, build, rounds, calls=200):
-    spec = dict(type="lowpass", fs=48000, f1=8000, attenuation=60, ripple=0.1, max_coefs=127)
-    taps = len(ondela.design(**spec).taps)
+    arguments = dict(type="lowpass", fs=48000, f1=8000, attenuation=60, ripple=0.1, max_coefs=127)
+    taps = len(ondela.design(**arguments).taps)
     rounds_program = build / "bench" / "ondela_design_call_rounds"
     process = subprocess.Popen([str(rounds_program)], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, text=True, bufsize=1)
@@ -108,7 +108,7 @@ def bench_overhead(ondela, build, rounds, calls=200):
     def python():
         start, cpu_start = time.perf_counter(), time.process_time()
         for _ in range(calls):
-            ondela.design(**spec)
+            ondela.design(**arguments)
         py_cpu.append((time.process_time() - cpu_start) / calls)
         py_wall.append((time.perf_counter() - start) / calls)
 

@@ -32,10 +32,10 @@ namespace {
 
 // What a filter achieves (or what was entered): a FilterSpec seen from Python.
 struct Achieved {
-    FilterSpec spec;
+    FilterSpec values;
 };
 struct Entered {
-    FilterSpec spec;
+    FilterSpec values;
 };
 
 std::string TypeWord(int type) {
@@ -98,7 +98,7 @@ bool SameEntered(const FilterSpec& a, const FilterSpec& b) {
 
 // ---- pickling: every value as a tuple of plain Python values ----
 
-py::tuple SpecState(const FilterSpec& s) {
+py::tuple ValuesState(const FilterSpec& s) {
     return py::make_tuple(s.fs, s.attenuation, s.ripple, s.f1, s.f2, s.bandwidth,
                           static_cast<int>(s.type), s.maxCoefs, s.numCoefs);
 }
@@ -141,7 +141,7 @@ py::tuple CurrentState(const CurrentFilter& f) {
         met = py::make_tuple(f.targetsMetIn->format, WordRequestState(f.targetsMetIn->word));
     }
     return py::make_tuple(
-        SpecState(f.request), SpecState(f.achieved), f.taps, f.referenceTaps,
+        ValuesState(f.request), ValuesState(f.achieved), f.taps, f.referenceTaps,
         static_cast<int>(f.format), static_cast<int>(f.origin), f.valid,
         py::make_tuple(static_cast<int>(b.type), b.fs, b.edge[0], b.edge[1], b.edge[2], b.edge[3]),
         met);
@@ -188,8 +188,8 @@ std::optional<ReportedWords> ReportedWordsFromState(const py::handle& state) {
 constexpr int kStateVersion = 1;
 
 py::tuple FilterState(const FilterData& f) {
-    return py::make_tuple(kStateVersion, CurrentState(f.filter), SpecState(f.entered),
-                          SpecState(f.achieved), f.title, f.cursorHz, f.status, f.engineStatus,
+    return py::make_tuple(kStateVersion, CurrentState(f.filter), ValuesState(f.entered),
+                          ValuesState(f.achieved), f.title, f.cursorHz, f.status, f.engineStatus,
                           f.produced, f.designed, f.messages, ReportedWordsState(f.words),
                           f.descriptionRefusal, f.redesigned, f.rate, f.unreadableFields,
                           static_cast<int>(f.error), f.errorMessage);
@@ -222,7 +222,7 @@ FilterData FilterFromState(const py::tuple& t) {
 
 py::tuple WordsState(const WordsData& w) {
     return py::make_tuple(w.format.wordBits, w.format.fracBits, static_cast<int>(w.format.rounding),
-                          w.values, w.saturated, w.measured, SpecState(w.achieved), w.messages);
+                          w.values, w.saturated, w.measured, ValuesState(w.achieved), w.messages);
 }
 
 WordsData WordsFromState(const py::tuple& t) {
@@ -323,18 +323,19 @@ PYBIND11_MODULE(_ondela, m) {
                          "What a filter's coefficients achieve, measured in its coefficient format "
                          "(or in its words): edges in Hz, attenuation and ripple in dB, the "
                          "transition width in Hz and the number of coefficients.")
-        .def_property_readonly("f1", [](const Achieved& a) { return a.spec.f1; })
-        .def_property_readonly("f2", [](const Achieved& a) { return a.spec.f2; })
-        .def_property_readonly("attenuation", [](const Achieved& a) { return a.spec.attenuation; })
-        .def_property_readonly("ripple", [](const Achieved& a) { return a.spec.ripple; })
-        .def_property_readonly("bandwidth", [](const Achieved& a) { return a.spec.bandwidth; })
-        .def_property_readonly("num_coefs", [](const Achieved& a) { return a.spec.numCoefs; })
+        .def_property_readonly("f1", [](const Achieved& a) { return a.values.f1; })
+        .def_property_readonly("f2", [](const Achieved& a) { return a.values.f2; })
+        .def_property_readonly("attenuation",
+                               [](const Achieved& a) { return a.values.attenuation; })
+        .def_property_readonly("ripple", [](const Achieved& a) { return a.values.ripple; })
+        .def_property_readonly("bandwidth", [](const Achieved& a) { return a.values.bandwidth; })
+        .def_property_readonly("num_coefs", [](const Achieved& a) { return a.values.numCoefs; })
         .def(
             "__eq__",
-            [](const Achieved& a, const Achieved& b) { return SameAchieved(a.spec, b.spec); },
+            [](const Achieved& a, const Achieved& b) { return SameAchieved(a.values, b.values); },
             py::is_operator())
-        .def("__repr__", [](const Achieved& a) { return AchievedRepr(a.spec); })
-        .def(py::pickle([](const Achieved& a) { return SpecState(a.spec); },
+        .def("__repr__", [](const Achieved& a) { return AchievedRepr(a.values); })
+        .def(py::pickle([](const Achieved& a) { return ValuesState(a.values); },
                         [](const py::tuple& t) { return Achieved{SpecFromState(t)}; }));
     m.attr("Achieved").attr("__hash__") = py::none();
 
@@ -342,19 +343,19 @@ PYBIND11_MODULE(_ondela, m) {
                         "The specification as entered, after the fields' corrections: type, "
                         "sampling frequency, edges in Hz, attenuation and ripple in dB, the "
                         "longest length allowed.")
-        .def_property_readonly("type", [](const Entered& e) { return TypeWord(e.spec.type); })
-        .def_property_readonly("fs", [](const Entered& e) { return e.spec.fs; })
-        .def_property_readonly("f1", [](const Entered& e) { return e.spec.f1; })
-        .def_property_readonly("f2", [](const Entered& e) { return e.spec.f2; })
-        .def_property_readonly("attenuation", [](const Entered& e) { return e.spec.attenuation; })
-        .def_property_readonly("ripple", [](const Entered& e) { return e.spec.ripple; })
-        .def_property_readonly("max_coefs", [](const Entered& e) { return e.spec.maxCoefs; })
+        .def_property_readonly("type", [](const Entered& e) { return TypeWord(e.values.type); })
+        .def_property_readonly("fs", [](const Entered& e) { return e.values.fs; })
+        .def_property_readonly("f1", [](const Entered& e) { return e.values.f1; })
+        .def_property_readonly("f2", [](const Entered& e) { return e.values.f2; })
+        .def_property_readonly("attenuation", [](const Entered& e) { return e.values.attenuation; })
+        .def_property_readonly("ripple", [](const Entered& e) { return e.values.ripple; })
+        .def_property_readonly("max_coefs", [](const Entered& e) { return e.values.maxCoefs; })
         .def(
             "__eq__",
-            [](const Entered& a, const Entered& b) { return SameEntered(a.spec, b.spec); },
+            [](const Entered& a, const Entered& b) { return SameEntered(a.values, b.values); },
             py::is_operator())
-        .def("__repr__", [](const Entered& e) { return EnteredRepr(e.spec); })
-        .def(py::pickle([](const Entered& e) { return SpecState(e.spec); },
+        .def("__repr__", [](const Entered& e) { return EnteredRepr(e.values); })
+        .def(py::pickle([](const Entered& e) { return ValuesState(e.values); },
                         [](const py::tuple& t) { return Entered{SpecFromState(t)}; }));
     m.attr("Entered").attr("__hash__") = py::none();
 
@@ -617,7 +618,7 @@ PYBIND11_MODULE(_ondela, m) {
 
     m.def(
         "design_many",
-        [](const py::iterable& specs, const py::object& workers) {
+        [](const py::iterable& requested, const py::object& workers) {
             unsigned threads = 0;
             if (!workers.is_none()) {
                 const int n = ReadWhole(workers, "workers");
@@ -629,10 +630,10 @@ PYBIND11_MODULE(_ondela, m) {
             std::vector<FilterData> results;
             std::vector<TypedDesign> designs;
             std::vector<std::size_t> designed;  // the entry of each design
-            for (const py::handle spec : specs) {
+            for (const py::handle arguments : requested) {
                 FilterData entry;
                 try {
-                    designs.push_back(ReadDesign(DesignArgumentsFrom(spec)));
+                    designs.push_back(ReadDesign(DesignArgumentsFrom(arguments)));
                     designed.push_back(results.size());
                 } catch (const UsageError& e) {
                     entry.error = ErrorKind::kValue;
@@ -656,7 +657,7 @@ PYBIND11_MODULE(_ondela, m) {
             }
             return results;
         },
-        "specs"_a, "workers"_a = py::none(), "design_many() of the module ondela.");
+        "designs"_a, "workers"_a = py::none(), "design_many() of the module ondela.");
 
     m.def(
         "load",

@@ -160,12 +160,12 @@ std::optional<CmsisType> ReadCmsisType(const py::handle& type) {
     throw UsageError("cmsis_type: unknown type '" + word + "' (q15, q31 or f32)");
 }
 
-DesignArguments DesignArgumentsFrom(const py::handle& spec) {
-    if (!py::isinstance<py::dict>(spec)) {
-        throw py::type_error("a specification is a dict of design's arguments, not " +
-                             TypeName(spec));
+DesignArguments DesignArgumentsFrom(const py::handle& arguments) {
+    if (!py::isinstance<py::dict>(arguments)) {
+        throw py::type_error("each design is a dict of design's arguments, not " +
+                             TypeName(arguments));
     }
-    const py::dict dict = py::reinterpret_borrow<py::dict>(spec);
+    const py::dict dict = py::reinterpret_borrow<py::dict>(arguments);
     DesignArguments a;
     py::object* slots[] = {&a.type,         &a.fs,       &a.f1,       &a.f2,
                            &a.attenuation,  &a.ripple,   &a.maxCoefs, &a.format,

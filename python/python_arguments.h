@@ -27,8 +27,8 @@ struct DesignArguments {
 extern const char* const kDesignArgumentNames[13];
 
 // The arguments of a dict given to design_many (its keys design's argument names). Raises
-// TypeError as design(**spec) would for an unknown or a missing argument.
-DesignArguments DesignArgumentsFrom(const pybind11::handle& spec);
+// TypeError as design(**arguments) would for an unknown or a missing argument.
+DesignArguments DesignArgumentsFrom(const pybind11::handle& arguments);
 
 // The design the arguments stand for (checked as ondela-cli design checks its options).
 TypedDesign ReadDesign(const DesignArguments& arguments);

@@ -80,21 +80,21 @@ def design(type, fs, f1=None, f2=None, attenuation=None, ripple=None, max_coefs=
                           meet_in_format, word_bits, frac_bits, rounding)
 
 
-def design_many(specs, workers=None):
+def design_many(designs, workers=None):
     """Designs many filters at once on native threads, with the GIL released.
 
-    specs: dicts of design()'s arguments by name, e.g.
+    designs: dicts of design()'s arguments by name, e.g.
         {"type": "lowpass", "fs": 48000, "f1": 8000, "attenuation": 60,
          "ripple": 0.5, "max_coefs": 127}
     workers: the threads that design at once (default: one per processor).
 
     Returns one Filter per specification, in the order given, each the filter
-    design(**spec) returns. An entry that design(**spec) would refuse gives a Filter
+    design(**arguments) returns. An entry that design(**arguments) would refuse gives a Filter
     whose error is the exception design() would raise (ValueError, RuntimeError,
     TypeError), without stopping the others; the Filter of a design is never
     affected by the others designed beside it.
     """
-    return _ondela.design_many(specs, workers)
+    return _ondela.design_many(designs, workers)
 
 
 def load(path):

@@ -231,7 +231,7 @@ def design(
     """
 
 def design_many(
-    specs: Iterable[Mapping[str, object]], workers: Optional[int] = None
+    designs: Iterable[Mapping[str, object]], workers: Optional[int] = None
 ) -> list[Filter]:
     """Designs each dict of design()'s arguments on native threads (workers: one per
     processor by default), results in the order given; an entry that fails holds its

@@ -34,11 +34,11 @@ def option_text(value):
     return repr(value) if isinstance(value, float) else str(value)
 
 
-def cli_args(spec):
+def cli_args(arguments):
     """The options of `ondela-cli design` for the arguments of ondela.design() (whose format is
     flt64 unless given)."""
-    args = [] if "format" in spec else ["--format", "flt64"]
-    for name, value in spec.items():
+    args = [] if "format" in arguments else ["--format", "flt64"]
+    for name, value in arguments.items():
         if name == "meet_in_format":
             if value:
                 args.append("--meet-in-format")

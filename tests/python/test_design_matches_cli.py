@@ -39,13 +39,14 @@ def in_cli_words(message):
                   message)
 
 
-def spec_members(spec, entered):
+def value_members(values, entered):
     """The members of a report's "entered" or "achieved" object as design()'s values."""
     if entered:
-        return dict(type=spec.type, fs=spec.fs, f1=spec.f1, f2=spec.f2,
-                    attenuation=spec.attenuation, ripple=spec.ripple, maxCoefs=spec.max_coefs)
-    return dict(f1=spec.f1, f2=spec.f2, attenuation=spec.attenuation, ripple=spec.ripple,
-                bandwidth=spec.bandwidth, numCoefs=spec.num_coefs)
+        return dict(type=values.type, fs=values.fs, f1=values.f1, f2=values.f2,
+                    attenuation=values.attenuation, ripple=values.ripple,
+                    maxCoefs=values.max_coefs)
+    return dict(f1=values.f1, f2=values.f2, attenuation=values.attenuation,
+                ripple=values.ripple, bandwidth=values.bandwidth, numCoefs=values.num_coefs)
 
 
 def exact(members):
@@ -54,9 +55,9 @@ def exact(members):
 
 @pytest.mark.parametrize("name", CASES)
 def test_design_equals_the_command_line_bit_for_bit(name, cli):
-    spec = CASES[name]
-    filt = ondela.design(**spec)
-    run = cli("design", *cli_args(spec), "--json")
+    arguments = CASES[name]
+    filt = ondela.design(**arguments)
+    run = cli("design", *cli_args(arguments), "--json")
     assert run.returncode == 0, run.stderr
     report = read_report(run.stdout)
 
@@ -68,8 +69,8 @@ def test_design_equals_the_command_line_bit_for_bit(name, cli):
     assert filt.title == report["title"]
     assert float(filt.cursor).hex() == float(report["cursor"]).hex()
     entered = dict(report["entered"], type=report["entered"]["type"].lower())
-    assert exact(spec_members(filt.entered, True)) == exact(entered)
-    assert exact(spec_members(filt.achieved, False)) == exact(report["achieved"])
+    assert exact(value_members(filt.entered, True)) == exact(entered)
+    assert exact(value_members(filt.achieved, False)) == exact(report["achieved"])
     if "fixedPoint" in report:
         words = report["fixedPoint"]
         assert filt.fixed_point.word_bits == words["wordBits"]

@@ -44,10 +44,10 @@ DESIGN_ERRORS = {
 
 @pytest.mark.parametrize("name", DESIGN_ERRORS)
 def test_a_design_error_raises_with_the_programs_message(name, cli):
-    spec, kind = DESIGN_ERRORS[name]
+    arguments, kind = DESIGN_ERRORS[name]
     with pytest.raises(kind) as raised:
-        ondela.design(**spec)
-    run = cli("design", *cli_args(spec))
+        ondela.design(**arguments)
+    run = cli("design", *cli_args(arguments))
     assert run.returncode != 0
     assert str(raised.value) == in_python_words(last_error_line(run))
 

@@ -33,7 +33,7 @@ def utc():
     time.tzset()
 
 
-@pytest.mark.parametrize("fixture, spec", [
+@pytest.mark.parametrize("fixture, arguments", [
     ("lowpass_flt64.txt", dict(LOW_PASS, format="flt64")),
     ("lowpass_flt32.txt", dict(LOW_PASS, format="flt32")),
     ("lowpass_int32.txt", dict(LOW_PASS, format="int32")),
@@ -42,8 +42,8 @@ def utc():
                                 ripple=0.3, max_coefs=81, format="flt32")),
     ("halfband_flt64.txt", dict(type="halfband", fs=96000, attenuation=70, max_coefs=43)),
 ])
-def test_the_description_is_the_fixture_byte_for_byte(fixture, spec, utc):
-    text = ondela.design(**spec).description(date=SEVENTH_OF_MAY_2026_AT_0905_UTC)
+def test_the_description_is_the_fixture_byte_for_byte(fixture, arguments, utc):
+    text = ondela.design(**arguments).description(date=SEVENTH_OF_MAY_2026_AT_0905_UTC)
     assert text.encode("ascii") == (DATA / fixture).read_bytes()
 
 

@@ -37,12 +37,12 @@ def largest_fitting_frac_bits(taps, word_bits, rounding):
     raise AssertionError("no fraction bits fit")
 
 
-@pytest.mark.parametrize("spec", [LOW_PASS, BAND_STOP], ids=["low pass", "band stop"])
-def test_the_response_is_the_transform_of_the_taps(spec):
-    filt = ondela.design(**spec)
+@pytest.mark.parametrize("arguments", [LOW_PASS, BAND_STOP], ids=["low pass", "band stop"])
+def test_the_response_is_the_transform_of_the_taps(arguments):
+    filt = ondela.design(**arguments)
     points = 512
     freq, level = filt.response(points=points)
-    assert np.array_equal(freq, np.arange(points) * (spec["fs"] / 2) / points)
+    assert np.array_equal(freq, np.arange(points) * (arguments["fs"] / 2) / points)
     expected = levels_db(filt.taps, points)
     # Away from the response's zeros, where a level is the logarithm of rounding residue.
     seen = expected > -150
