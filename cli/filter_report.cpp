@@ -8,7 +8,7 @@ namespace ondela::cli {
 
 namespace {
 
-void WriteSpecMembers(JsonWriter& json, const FilterSpec& s, bool entered) {
+void WriteValueMembers(JsonWriter& json, const FilterSpec& s, bool entered) {
     if (entered) {
         json.Key("type").String(FilterTypeName(s.type));
         json.Key("fs").Number(s.fs);
@@ -60,7 +60,7 @@ std::string FilterReportJson(const FilterRecord& filter, const FilterReport& rep
     json.Key("entered");
     if (report.entered) {
         json.BeginObject();
-        WriteSpecMembers(json, current.request, true);
+        WriteValueMembers(json, current.request, true);
         json.EndObject();
     } else {
         json.Null();
@@ -68,7 +68,7 @@ std::string FilterReportJson(const FilterRecord& filter, const FilterReport& rep
     json.Key("achieved");
     if (report.produced) {
         json.BeginObject();
-        WriteSpecMembers(json, current.achieved, false);
+        WriteValueMembers(json, current.achieved, false);
         json.EndObject();
     } else {
         json.Null();

@@ -55,7 +55,7 @@ bool SameFilter(const CurrentFilter& a, const CurrentFilter& b) {
         a.targetsMetIn.has_value() == b.targetsMetIn.has_value() &&
         (!a.targetsMetIn || (a.targetsMetIn->format == b.targetsMetIn->format &&
                              SameWord(a.targetsMetIn->word, b.targetsMetIn->word)));
-    return SameSpec(a.request, b.request) && SameSpec(a.achieved, b.achieved) &&
+    return SameValues(a.request, b.request) && SameValues(a.achieved, b.achieved) &&
            SameDoubles(a.taps, b.taps) && SameDoubles(a.referenceTaps, b.referenceTaps) &&
            a.format == b.format && a.origin == b.origin && a.valid == b.valid && sameBands &&
            sameMet;
@@ -86,7 +86,7 @@ const char* const kExportFormatNames = "coe, mif, vhdl, verilog, cmsis, csv, npy
 
 }  // namespace
 
-bool SameSpec(const FilterSpec& a, const FilterSpec& b) {
+bool SameValues(const FilterSpec& a, const FilterSpec& b) {
     return SameDouble(a.fs, b.fs) && SameDouble(a.attenuation, b.attenuation) &&
            SameDouble(a.ripple, b.ripple) && SameDouble(a.f1, b.f1) && SameDouble(a.f2, b.f2) &&
            SameDouble(a.bandwidth, b.bandwidth) && a.type == b.type && a.maxCoefs == b.maxCoefs &&
@@ -100,10 +100,11 @@ bool FilterData::Met() const {
 }
 
 bool FilterData::operator==(const FilterData& o) const {
-    return SameFilter(filter, o.filter) && SameSpec(entered, o.entered) &&
-           SameSpec(achieved, o.achieved) && title == o.title && SameDouble(cursorHz, o.cursorHz) &&
-           status == o.status && engineStatus == o.engineStatus && produced == o.produced &&
-           designed == o.designed && messages == o.messages && SameWords(words, o.words) &&
+    return SameFilter(filter, o.filter) && SameValues(entered, o.entered) &&
+           SameValues(achieved, o.achieved) && title == o.title &&
+           SameDouble(cursorHz, o.cursorHz) && status == o.status &&
+           engineStatus == o.engineStatus && produced == o.produced && designed == o.designed &&
+           messages == o.messages && SameWords(words, o.words) &&
            descriptionRefusal == o.descriptionRefusal && redesigned == o.redesigned &&
            SameDouble(rate, o.rate) && unreadableFields == o.unreadableFields && error == o.error &&
            errorMessage == o.errorMessage;
@@ -111,7 +112,7 @@ bool FilterData::operator==(const FilterData& o) const {
 
 bool WordsData::operator==(const WordsData& o) const {
     return SameFormat(format, o.format) && values == o.values && saturated == o.saturated &&
-           measured == o.measured && SameSpec(achieved, o.achieved) && messages == o.messages;
+           measured == o.measured && SameValues(achieved, o.achieved) && messages == o.messages;
 }
 
 FilterData FromTypedDesign(const TypedDesignResult& result) {

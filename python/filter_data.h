@@ -86,7 +86,7 @@ struct FilterData {
     bool operator==(const FilterData& other) const;
 };
 
-bool SameSpec(const FilterSpec& a, const FilterSpec& b);
+bool SameValues(const FilterSpec& a, const FilterSpec& b);
 
 // The result of a typed design as the module hands it out; a design that produced no filter
 // keeps why in error and errorMessage.

@@ -87,13 +87,13 @@ bool SameAchieved(const FilterSpec& a, const FilterSpec& b) {
     x.fs = b.fs;
     x.type = b.type;
     x.maxCoefs = b.maxCoefs;
-    return SameSpec(x, b);
+    return SameValues(x, b);
 }
 bool SameEntered(const FilterSpec& a, const FilterSpec& b) {
     FilterSpec x = a;
     x.bandwidth = b.bandwidth;
     x.numCoefs = b.numCoefs;
-    return SameSpec(x, b);
+    return SameValues(x, b);
 }
 
 // ---- pickling: every value as a tuple of plain Python values ----
@@ -103,7 +103,7 @@ py::tuple ValuesState(const FilterSpec& s) {
                           static_cast<int>(s.type), s.maxCoefs, s.numCoefs);
 }
 
-FilterSpec SpecFromState(const py::handle& state) {
+FilterSpec ValuesFromState(const py::handle& state) {
     const py::tuple t = py::reinterpret_borrow<py::tuple>(state);
     FilterSpec s;
     s.fs = t[0].cast<double>();
@@ -150,8 +150,8 @@ py::tuple CurrentState(const CurrentFilter& f) {
 CurrentFilter CurrentFromState(const py::handle& state) {
     const py::tuple t = py::reinterpret_borrow<py::tuple>(state);
     CurrentFilter f;
-    f.request = SpecFromState(t[0]);
-    f.achieved = SpecFromState(t[1]);
+    f.request = ValuesFromState(t[0]);
+    f.achieved = ValuesFromState(t[1]);
     f.taps = t[2].cast<std::vector<double>>();
     f.referenceTaps = t[3].cast<std::vector<double>>();
     f.format = static_cast<CoefFormat>(t[4].cast<int>());
@@ -201,8 +201,8 @@ FilterData FilterFromState(const py::tuple& t) {
     }
     FilterData f;
     f.filter = CurrentFromState(t[1]);
-    f.entered = SpecFromState(t[2]);
-    f.achieved = SpecFromState(t[3]);
+    f.entered = ValuesFromState(t[2]);
+    f.achieved = ValuesFromState(t[3]);
     f.title = t[4].cast<std::optional<std::string>>();
     f.cursorHz = t[5].cast<double>();
     f.status = t[6].cast<int>();
@@ -231,7 +231,7 @@ WordsData WordsFromState(const py::tuple& t) {
     w.values = t[3].cast<std::vector<int>>();
     w.saturated = t[4].cast<int>();
     w.measured = t[5].cast<bool>();
-    w.achieved = SpecFromState(t[6]);
+    w.achieved = ValuesFromState(t[6]);
     w.messages = t[7].cast<std::vector<std::string>>();
     return w;
 }
@@ -336,7 +336,7 @@ PYBIND11_MODULE(_ondela, m) {
             py::is_operator())
         .def("__repr__", [](const Achieved& a) { return AchievedRepr(a.values); })
         .def(py::pickle([](const Achieved& a) { return ValuesState(a.values); },
-                        [](const py::tuple& t) { return Achieved{SpecFromState(t)}; }));
+                        [](const py::tuple& t) { return Achieved{ValuesFromState(t)}; }));
     m.attr("Achieved").attr("__hash__") = py::none();
 
     py::class_<Entered>(m, "Entered",
@@ -356,7 +356,7 @@ PYBIND11_MODULE(_ondela, m) {
             py::is_operator())
         .def("__repr__", [](const Entered& e) { return EnteredRepr(e.values); })
         .def(py::pickle([](const Entered& e) { return ValuesState(e.values); },
-                        [](const py::tuple& t) { return Entered{SpecFromState(t)}; }));
+                        [](const py::tuple& t) { return Entered{ValuesFromState(t)}; }));
     m.attr("Entered").attr("__hash__") = py::none();
 
     py::class_<WordsData>(m, "Words",

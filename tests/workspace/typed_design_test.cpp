@@ -63,7 +63,7 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
-bool SameSpecBits(const FilterSpec& a, const FilterSpec& b) {
+bool SameValueBits(const FilterSpec& a, const FilterSpec& b) {
     return a.fs == b.fs && a.attenuation == b.attenuation && a.ripple == b.ripple && a.f1 == b.f1 &&
            a.f2 == b.f2 && a.bandwidth == b.bandwidth && a.type == b.type &&
            a.maxCoefs == b.maxCoefs && a.numCoefs == b.numCoefs;
@@ -95,8 +95,8 @@ TEST(DesignsOnThreads, ManyAtOnceGiveTheFiltersOfOneAfterAnother) {
             EXPECT_EQ(b.produced, a.produced);
             EXPECT_EQ(b.messages, a.messages);
             EXPECT_TRUE(SameBits(b.record.filter.taps, a.record.filter.taps));
-            EXPECT_TRUE(SameSpecBits(b.record.filter.achieved, a.record.filter.achieved));
-            EXPECT_TRUE(SameSpecBits(b.record.filter.request, a.record.filter.request));
+            EXPECT_TRUE(SameValueBits(b.record.filter.achieved, a.record.filter.achieved));
+            EXPECT_TRUE(SameValueBits(b.record.filter.request, a.record.filter.request));
             EXPECT_EQ(b.record.title, a.record.title);
             EXPECT_EQ(b.words.has_value(), a.words.has_value());
             if (a.words && b.words) {
