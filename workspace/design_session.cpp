@@ -139,8 +139,7 @@ void DesignSession::Reset() {
 void DesignSession::FitRequestToFields() {
     FilterSpec& s = m_current.request;
     // What the fields show completes what the request lacks, read as its Create reads them.
-    const SpecEntries shown = m_fields;
-    CompleteSpec(s, ShownFieldReaders(shown, s), m_prefs);
+    CompleteSpec(s, ShownFieldReaders(m_fields, s), m_prefs);
     m_view.SetRate(s.fs);
     LimitShownLevels(s);
     LimitShownEdges(s);

@@ -187,19 +187,19 @@ void MainWindowPresenter::SelectFilterType(int type) {
     }
 }
 
-int MainWindowPresenter::ReadFilterType() {
-    int type = 0;
-    if (m_controls.IsChecked(ctl::kLowPass)) {
-        type = LowPass;
-    } else if (m_controls.IsChecked(ctl::kHighPass)) {
-        type = HighPass;
-    } else if (m_controls.IsChecked(ctl::kBandPass)) {
-        type = BandPass;
-    } else if (m_controls.IsChecked(ctl::kBandStop)) {
-        type = BandStop;
-    } else if (m_controls.IsChecked(ctl::kHalfBand)) {
-        type = HalfBand;
+int MainWindowPresenter::CheckedType() const {
+    for (const auto& [id, type] : {std::pair{ctl::kLowPass, LowPass},
+                                   {ctl::kHighPass, HighPass},
+                                   {ctl::kBandPass, BandPass},
+                                   {ctl::kBandStop, BandStop},
+                                   {ctl::kHalfBand, HalfBand}}) {
+        if (m_controls.IsChecked(id)) return type;
     }
+    return 0;
+}
+
+int MainWindowPresenter::ReadFilterType() {
+    const int type = CheckedType();
     SelectFilterType(type);
     return type;
 }
@@ -209,18 +209,7 @@ int MainWindowPresenter::ReadFilterType() {
 SpecEntries MainWindowPresenter::FieldsNow() const {
     SpecEntries typed;
     typed.fs = ReadField(ctl::kSamplingFreq);
-    // The checked type radio; none checked reads as no type (0).
-    typed.type = static_cast<FilterType>(0);
-    for (const auto& [id, type] : {std::pair{ctl::kLowPass, LowPass},
-                                   {ctl::kHighPass, HighPass},
-                                   {ctl::kBandPass, BandPass},
-                                   {ctl::kBandStop, BandStop},
-                                   {ctl::kHalfBand, HalfBand}}) {
-        if (m_controls.IsChecked(id)) {
-            typed.type = type;
-            break;
-        }
-    }
+    typed.type = static_cast<FilterType>(CheckedType());
     typed.f1 = ReadField(ctl::kEdgeFreq1);
     typed.f2 = ReadField(ctl::kEdgeFreq2);
     typed.attenuation = ReadField(ctl::kAttenuation);

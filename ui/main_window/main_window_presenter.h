@@ -77,6 +77,9 @@ class MainWindowPresenter {
     SpecEntries FieldsNow() const;
     int ReadSpecFields();
     void SelectFilterType(int type);
+    // The type of the first checked type radio; 0 when none is checked.
+    int CheckedType() const;
+    // The checked type, with the fields set up for it (SelectFilterType).
     int ReadFilterType();
     void ShowSamplingFreq(double hz);
     void ShowEdgeFreq1(double hz);
